@@ -1,0 +1,1 @@
+#include "metadata_query.h"

@@ -1,0 +1,64 @@
+// A value or an error: what every operation that can fail returns to its caller.
+#pragma once
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace vandrel {
+
+// The error half of a `Result`, built with `failure(error)`.
+template <typename E>
+struct Failure {
+    E error;
+};
+
+template <typename E>
+Failure<std::decay_t<E>> failure(E&& error) {
+    return {std::forward<E>(error)};
+}
+
+template <typename T, typename E>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Failure<E> failed) : state_(std::in_place_index<1>, std::move(failed.error)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T& value() & { return std::get<0>(state_); }
+    const T& value() const& { return std::get<0>(state_); }
+    T&& value() && { return std::get<0>(std::move(state_)); }
+    const E& error() const& { return std::get<1>(state_); }
+    E&& error() && { return std::get<1>(std::move(state_)); }
+
+private:
+    std::variant<T, E> state_;
+};
+
+template <typename E>
+class [[nodiscard]] Result<void, E> {
+public:
+    Result() = default;
+    Result(Failure<E> failed) : error_(std::move(failed.error)) {}
+
+    bool ok() const { return !error_.has_value(); }
+    explicit operator bool() const { return ok(); }
+
+    const E& error() const& { return *error_; }
+    E&& error() && { return *std::move(error_); }
+
+private:
+    std::optional<E> error_;
+};
+
+}  // namespace vandrel
+
+// Returns the error of `expr` (a `Result<void, E>`) from the enclosing function.
+#define VANDREL_TRY(expr)                                   \
+    do {                                                    \
+        if (auto vandrel_try_result = (expr); !vandrel_try_result) \
+            return ::vandrel::failure(std::move(vandrel_try_result).error()); \
+    } while (false)

@@ -1,0 +1,13 @@
+// What the entry routine hands to a subcommand.
+#pragma once
+
+#include "metadata_query.h"
+
+namespace vandrel {
+
+// Owns the run's workspace metadata for the whole process; subcommands only read it.
+struct RunContext {
+    WorkspaceMetadata metadata;
+};
+
+}  // namespace vandrel

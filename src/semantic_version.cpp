@@ -1,0 +1,1 @@
+#include "semantic_version.h"

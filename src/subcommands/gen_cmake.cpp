@@ -1,0 +1,1 @@
+#include "subcommands/gen_cmake.h"

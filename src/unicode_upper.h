@@ -1,0 +1,2 @@
+// Upper-casing by the Unicode default (full) case mapping, for configuration names.
+#pragma once

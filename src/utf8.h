@@ -1,0 +1,24 @@
+// UTF-8 validation that tells how far the text was valid, for the `Utf8` error reports.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vandrel {
+
+// Where decoding stopped: `valid_up_to` bytes were valid; `error_len` is the length of the bad
+// sequence, or none when the text ended inside a sequence.
+struct Utf8Error {
+    std::size_t valid_up_to;
+    std::optional<std::size_t> error_len;
+};
+
+// None when `text` is valid UTF-8, else the first error.
+std::optional<Utf8Error> validate_utf8(std::string_view text);
+
+// `Utf8Error { valid_up_to: 5, error_len: Some(1) }`.
+std::string debug_description(const Utf8Error& error);
+
+}  // namespace vandrel
