@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "entry.h"
+
+int main(int argc, char** argv) { return vandrel::run_entry(argc, argv); }

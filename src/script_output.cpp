@@ -31,4 +31,11 @@ Result<void, IoError> ScriptOutput::write(std::string_view text) {
     return {};
 }
 
+Result<void, IoError> ScriptOutput::finish() {
+    if (!owned_.valid()) return {};
+    int fd = owned_.release();
+    if (::close(fd) != 0) return failure(last_io_error());
+    return {};
+}
+
 }  // namespace vandrel

@@ -26,6 +26,10 @@ public:
     // failing system call's error is returned.
     Result<void, IoError> write(std::string_view text);
 
+    // Closes an owned descriptor and returns the error that closing reports; an output that does
+    // not own its descriptor has nothing to finish.
+    Result<void, IoError> finish();
+
     // One formatted write.
     template <typename... Args>
     Result<void, IoError> write_format(fmt::format_string<Args...> format, Args&&... args) {

@@ -1,1 +1,171 @@
 #include "subcommands/gen_cmake.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+
+#include "fatal.h"
+#include "script_output.h"
+#include "semantic_version.h"
+#include "subcommands/gen_cmake/platform.h"
+
+namespace vandrel {
+namespace {
+
+constexpr std::string_view script_header = "cmake_minimum_required(VERSION 3.15)\n\n";
+constexpr std::string_view unknown_target_warning = "WARNING: The target was not recognized.\n";
+constexpr std::string_view profile_version = "1.57.0";
+
+// One build configuration: its type, if any, and the folder that holds its `.cargo/config`.
+struct ConfigurationFolder {
+    std::optional<std::string_view> configuration_type;
+    std::filesystem::path folder;
+};
+
+[[noreturn]] void fatal_with(std::string_view message, const std::error_code& error) {
+    fatal(message, debug_description(IoError{error.value()}));
+}
+
+SemanticVersion parse_cargo_version(std::string_view text) {
+    auto version = parse_semantic_version(text);
+    if (!version) {
+        fatal("cargo-version must be a semver-compatible version!",
+              debug_description(version.error()));
+    }
+    return std::move(version).value();
+}
+
+void check_profile_version(const GenerationOptions& options, const SemanticVersion& version) {
+    if (options.profile && version < parse_semantic_version(profile_version).value()) {
+        fatal("Selecting a custom cargo profile requires rust/cargo >= 1.57.0");
+    }
+}
+
+ScriptOutput open_script_output(const std::optional<std::string_view>& out_file) {
+    if (!out_file)
+        return ScriptOutput::to_descriptor(STDOUT_FILENO);
+    std::filesystem::path path(*out_file);
+    std::filesystem::path parent = path.parent_path();
+    std::error_code error;
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, error);
+    if (error)
+        fatal_with("Failed to create directory!", error);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fatal("Unable to open out-file!", debug_description(last_io_error()));
+    return ScriptOutput::to_owned_descriptor(UniqueFd(fd));
+}
+
+// A folder without `.cargo/config` (links followed) stops the run.
+ConfigurationFolder checked_folder(std::optional<std::string_view> type,
+                                   std::filesystem::path folder) {
+    struct stat status;
+    if (::stat((folder / ".cargo/config").c_str(), &status) != 0) {
+        fatal("Target config_folder '" + folder.string() + "' must contain a '.cargo/config'.");
+    }
+    return ConfigurationFolder{type, std::move(folder)};
+}
+
+std::vector<ConfigurationFolder> configuration_list(const GenerationOptions& options) {
+    std::filesystem::path root(options.configuration_root);
+    if (!options.configuration_types)
+        return {checked_folder(options.configuration_type, root)};
+    std::vector<ConfigurationFolder> folders;
+    for (std::string_view type : *options.configuration_types) {
+        folders.push_back(checked_folder(type, root / type));
+    }
+    return folders;
+}
+
+// Writes the locations of every target for `configuration`, from inside its folder.
+Result<void, IoError> write_locations(const ConfigurationFolder& configuration,
+                                      const std::vector<ImportTarget>& targets, ScriptOutput& out,
+                                      const TargetPlatform& platform, ConfigurationMode mode) {
+    std::error_code error;
+    std::filesystem::path start = std::filesystem::current_path(error);
+    if (error)
+        fatal_with("Could not get current directory!", error);
+    std::filesystem::current_path(configuration.folder, error);
+    if (error)
+        fatal_with("Could not change directory to the Config directory!", error);
+    for (const ImportTarget& target : targets) {
+        VANDREL_TRY(
+            write_config_locations(target, out, platform, mode, configuration.configuration_type));
+    }
+    std::filesystem::current_path(start, error);
+    if (error)
+        fatal_with("Could not return to the build root directory!", error);
+    return {};
+}
+
+Result<void, IoError> write_script(const RunContext& context, const GenerationOptions& options,
+                                   const TargetPlatform& platform, ScriptOutput& out) {
+    VANDREL_TRY(out.write(script_header));
+    std::vector<ConfigurationFolder> configurations = configuration_list(options);
+    std::vector<ImportTarget> targets = select_import_targets(context.metadata, options.crates);
+    DefaultLibraries libraries =
+        options.no_default_libraries ? DefaultLibraries::Omit : DefaultLibraries::Include;
+    for (const ImportTarget& target : targets) {
+        auto written = write_import_target(target, out, platform, options.profile, libraries);
+        if (!written)
+            fatal(debug_description(written.error()));
+    }
+    VANDREL_TRY(out.write("\n"));
+    ConfigurationMode mode =
+        options.configuration_types ? ConfigurationMode::Multi : ConfigurationMode::Single;
+    for (const ConfigurationFolder& configuration : configurations) {
+        VANDREL_TRY(write_locations(configuration, targets, out, platform, mode));
+    }
+    return out.finish();
+}
+
+bool contains(const std::vector<std::string_view>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+std::vector<ImportTarget> select_import_targets(const WorkspaceMetadata& metadata,
+                                                const std::vector<std::string_view>& crates) {
+    std::unordered_set<std::string_view> members(metadata.workspace_members.begin(),
+                                                 metadata.workspace_members.end());
+    std::vector<ImportTarget> selected;
+    for (const PackageRecord& package : metadata.packages) {
+        if (!members.contains(package.id))
+            continue;
+        if (!crates.empty() && !contains(crates, package.name))
+            continue;
+        auto shared = std::make_shared<const PackageRecord>(package);
+        for (const TargetRecord& target : shared->targets) {
+            if (auto import = classify_target(shared, target))
+                selected.push_back(std::move(*import));
+        }
+    }
+    return selected;
+}
+
+IoError run_gen_cmake(const RunContext& context, const GenerationOptions& options) {
+    SemanticVersion version = parse_cargo_version(options.cargo_version);
+    std::optional<KnownTarget> known_target = find_known_target(options.target);
+    if (!known_target) {
+        auto warned = ScriptOutput::to_descriptor(STDOUT_FILENO).write(unknown_target_warning);
+        if (!warned)
+            return warned.error();
+    }
+    check_profile_version(options, version);
+    TargetPlatform platform = build_target_platform(version, known_target);
+    ScriptOutput out = open_script_output(options.out_file);
+    auto written = write_script(context, options, platform, out);
+    if (!written)
+        return written.error();
+    std::exit(EXIT_SUCCESS);
+}
+
+}  // namespace vandrel

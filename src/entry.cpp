@@ -1,0 +1,137 @@
+#include "entry.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "command_line.h"
+#include "metadata_query.h"
+#include "run_context.h"
+#include "script_output.h"
+#include "subcommands/gen_cmake.h"
+#include "utf8.h"
+
+namespace vandrel {
+namespace {
+
+constexpr const char* display_name = "Vandrel";
+constexpr const char* version_text = "Vandrel 0.1";
+constexpr const char* about_text = "Generates CMake files for Cargo projects";
+constexpr const char* author_line = "Written by the Vandrel developers <vandrel@example.org>";
+constexpr const char* no_subcommand_message =
+    "A subcommand is required: print-root or gen-cmake\nRun with --help for more information.\n";
+
+enum class ExitStatus : int { success = 0, failure = 1 };
+
+struct CommandLine {
+    std::unique_ptr<CLI::App> app;
+    CLI::Option* manifest_path;
+    CLI::Option* cargo;
+    CLI::App* print_root;
+    CLI::App* gen_cmake;
+};
+
+int status(ExitStatus value) {
+    return static_cast<int>(value);
+}
+
+// "help [SUBCOMMAND]" prints help and ends the process before the required options are checked.
+void add_help_subcommand(CLI::App& app) {
+    CLI::App* help = app.add_subcommand("help", "Print this help, or the help of a subcommand");
+    CLI::Option* name = help->add_option("subcommand")->description("The subcommand to describe");
+    help->parse_complete_callback([&app, name] {
+        const CLI::App* described = &app;
+        if (name->count() > 0)
+            described = app.get_subcommand(name->results().front());
+        std::cout << described->help() << std::flush;
+        std::exit(status(ExitStatus::success));
+    });
+}
+
+CommandLine build_command_line() {
+    CommandLine line;
+    line.app = std::make_unique<CLI::App>(about_text, display_name);
+    CLI::App& app = *line.app;
+    app.set_version_flag("-V,--version", version_text);
+    app.footer(author_line);
+    app.require_subcommand(0, 1);
+    line.manifest_path = add_single_option(app, "--manifest-path", "Cargo.toml",
+                                           "Specifies the target Cargo project")
+                             ->required();
+    line.cargo =
+        add_single_option(app, "--cargo", "EXECUTABLE", "Path to the cargo executable to use")
+            ->required();
+    add_single_flag(app, "--verbose", "Request verbose output");
+    line.print_root = app.add_subcommand("print-root");
+    line.gen_cmake = app.add_subcommand(gen_cmake_subcommand());
+    add_help_subcommand(app);
+    return line;
+}
+
+// Parses the arguments; returns the exit status when the parser has already ended the run.
+std::optional<int> parse(CommandLine& line, int argc, const char* const* argv) {
+    CLI::App& app = *line.app;
+    try {
+        auto words = normalize_arguments(app, argc, argv);
+        if (!words)
+            throw CLI::ArgumentMismatch::FlagOverride(words.error().flag);
+        std::reverse(words.value().begin(), words.value().end());
+        app.parse(words.value());
+        for (const CLI::Option* option : {line.manifest_path, line.cargo}) {
+            if (validate_utf8(option->results().front())) {
+                throw CLI::ValidationError(option->get_name(), "the value is not valid UTF-8");
+            }
+        }
+    } catch (const CLI::ParseError& error) {
+        int code = app.exit(error);
+        return code == 0 ? status(ExitStatus::success) : status(ExitStatus::failure);
+    }
+    return std::nullopt;
+}
+
+int report(std::string_view description) {
+    std::string text = "Error: ";
+    text += description;
+    text += '\n';
+    (void)ScriptOutput::to_descriptor(STDERR_FILENO).write(text);
+    return status(ExitStatus::failure);
+}
+
+int print_root(const RunContext& context) {
+    std::string line(context.metadata.workspace_root);
+    line += '\n';
+    auto written = ScriptOutput::to_descriptor(STDOUT_FILENO).write(line);
+    if (!written)
+        return report(debug_description(written.error()));
+    return status(ExitStatus::success);
+}
+
+}  // namespace
+
+int run_entry(int argc, const char* const* argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    CommandLine line = build_command_line();
+    if (auto parsed = parse(line, argc, argv))
+        return *parsed;
+
+    auto metadata = query_workspace_metadata(line.cargo->results().front(),
+                                             line.manifest_path->results().front());
+    if (!metadata)
+        return report(debug_description(metadata.error()));
+    RunContext context{std::move(metadata).value()};
+
+    if (line.gen_cmake->parsed()) {
+        GenerationOptions options = read_generation_options(*line.gen_cmake);
+        return report(debug_description(run_gen_cmake(context, options)));
+    }
+    if (line.print_root->parsed())
+        return print_root(context);
+    (void)ScriptOutput::to_descriptor(STDERR_FILENO).write(no_subcommand_message);
+    return status(ExitStatus::failure);
+}
+
+}  // namespace vandrel
