@@ -42,12 +42,24 @@ int status(ExitStatus value) {
 // "help [SUBCOMMAND]" prints help and ends the process before the required options are checked.
 void add_help_subcommand(CLI::App& app) {
     CLI::App* help = app.add_subcommand("help", "Print this help, or the help of a subcommand");
-    CLI::Option* name = help->add_option("subcommand")->description("The subcommand to describe");
+    std::vector<std::string> names;
+    for (const CLI::App* subcommand : app.get_subcommands([](const CLI::App*) { return true; })) {
+        names.push_back(subcommand->get_name());
+    }
+    CLI::Option* name = help->add_option("subcommand")
+                            ->description("The subcommand to describe")
+                            ->check(CLI::IsMember(names));
     help->parse_complete_callback([&app, name] {
+        // Through the formatter: App::help() would describe the selected `help` subcommand.
         const CLI::App* described = &app;
-        if (name->count() > 0)
+        std::string usage_name = app.get_name();
+        if (name->count() > 0) {
             described = app.get_subcommand(name->results().front());
-        std::cout << described->help() << std::flush;
+            usage_name += " " + described->get_name();
+        }
+        std::cout << app.get_formatter()->make_help(described, usage_name,
+                                                    CLI::AppFormatMode::Normal)
+                  << std::flush;
         std::exit(status(ExitStatus::success));
     });
 }
