@@ -1,0 +1,50 @@
+cmake_minimum_required(VERSION 3.15)
+
+add_library(alpha-static STATIC IMPORTED GLOBAL)
+add_dependencies(alpha-static cargo-build_alpha)
+set_property(TARGET alpha-static PROPERTY INTERFACE_LINK_LIBRARIES advapi32 userenv ws2_32 gcc_eh pthread bcrypt)
+add_library(alpha-shared SHARED IMPORTED GLOBAL)
+add_dependencies(alpha-shared cargo-build_alpha)
+add_library(alpha INTERFACE)
+if (BUILD_SHARED_LIBS)
+    target_link_libraries(alpha INTERFACE alpha-shared)
+else()
+    target_link_libraries(alpha INTERFACE alpha-static)
+endif()
+_add_cargo_build(
+    PACKAGE alpha
+    TARGET alpha
+    MANIFEST_PATH "/w/ws/alpha/Cargo.toml"
+    BYPRODUCTS libalpha.a alpha.dll libalpha.dll.a
+    
+)
+
+
+add_executable(alpha-cli IMPORTED GLOBAL)
+add_dependencies(alpha-cli cargo-build_alpha-cli)
+_add_cargo_build(
+    PACKAGE alpha
+    TARGET alpha-cli
+    MANIFEST_PATH "/w/ws/alpha/Cargo.toml"
+    BYPRODUCTS alpha-cli.exe
+    
+)
+
+
+add_executable(beta-tool IMPORTED GLOBAL)
+add_dependencies(beta-tool cargo-build_beta-tool)
+_add_cargo_build(
+    PACKAGE beta
+    TARGET beta-tool
+    MANIFEST_PATH "/w/ws/beta/Cargo.toml"
+    BYPRODUCTS beta-tool.exe
+    
+)
+
+
+
+set_property(TARGET alpha-static PROPERTY IMPORTED_LOCATION_DEBUG "${CMAKE_CURRENT_BINARY_DIR}/libalpha.a")
+set_property(TARGET alpha-shared PROPERTY IMPORTED_LOCATION_DEBUG "${CMAKE_CURRENT_BINARY_DIR}/alpha.dll")
+set_property(TARGET alpha-shared PROPERTY IMPORTED_IMPLIB_DEBUG "${CMAKE_CURRENT_BINARY_DIR}/libalpha.dll.a")
+set_property(TARGET alpha-cli PROPERTY IMPORTED_LOCATION_DEBUG "${CMAKE_CURRENT_BINARY_DIR}/alpha-cli.exe")
+set_property(TARGET beta-tool PROPERTY IMPORTED_LOCATION_DEBUG "${CMAKE_CURRENT_BINARY_DIR}/beta-tool.exe")
