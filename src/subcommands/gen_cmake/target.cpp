@@ -1,1 +1,102 @@
 #include "subcommands/gen_cmake/target.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace vandrel {
+namespace {
+
+constexpr std::string_view kStaticLibraryKind = "staticlib";
+constexpr std::string_view kSharedLibraryKind = "cdylib";
+constexpr std::string_view kExecutableKind = "bin";
+
+bool has_kind(const TargetRecord& target, std::string_view kind) {
+    return std::ranges::find(target.kind, kind) != target.kind.end();
+}
+
+bool is_windows(PlatformClass platform) {
+    return platform == PlatformClass::WindowsMsvc || platform == PlatformClass::WindowsGnu;
+}
+
+}  // namespace
+
+std::optional<ImportTarget> classify_target(std::shared_ptr<const PackageRecord> package,
+                                            TargetRecord target) {
+    bool has_staticlib = has_kind(target, kStaticLibraryKind);
+    bool has_cdylib = has_kind(target, kSharedLibraryKind);
+    if (has_staticlib || has_cdylib) {
+        ImportKind kind{ImportKind::Form::Library, has_staticlib, has_cdylib};
+        return ImportTarget{std::move(package), target, kind};
+    }
+    if (has_kind(target, kExecutableKind))
+        return ImportTarget{std::move(package), target, ImportKind{ImportKind::Form::Executable}};
+    return std::nullopt;
+}
+
+std::string artifact_stem(const ImportTarget& target) {
+    std::string stem(target.target.name);
+    std::ranges::replace(stem, '-', '_');
+    return stem;
+}
+
+std::string static_library_file(const ImportTarget& target, const TargetPlatform& platform) {
+    if (platform_class(platform) == PlatformClass::WindowsMsvc)
+        return fmt::format("{}.lib", artifact_stem(target));
+    return fmt::format("lib{}.a", artifact_stem(target));
+}
+
+std::string shared_library_file(const ImportTarget& target, const TargetPlatform& platform) {
+    switch (platform_class(platform)) {
+        case PlatformClass::WindowsMsvc:
+        case PlatformClass::WindowsGnu:
+            return fmt::format("{}.dll", artifact_stem(target));
+        case PlatformClass::Macos:
+            return fmt::format("lib{}.dylib", artifact_stem(target));
+        case PlatformClass::Other:
+            break;
+    }
+    return fmt::format("lib{}.so", artifact_stem(target));
+}
+
+std::string import_library_file(const ImportTarget& target, const TargetPlatform& platform) {
+    if (platform_class(platform) == PlatformClass::WindowsMsvc)
+        return fmt::format("{}.dll.lib", artifact_stem(target));
+    return fmt::format("lib{}.dll.a", artifact_stem(target));
+}
+
+std::string debug_database_file(const ImportTarget& target) {
+    return fmt::format("{}.pdb", artifact_stem(target));
+}
+
+std::string executable_file(const ImportTarget& target, const TargetPlatform& platform) {
+    if (is_windows(platform_class(platform)))
+        return fmt::format("{}.exe", target.target.name);
+    return std::string(target.target.name);
+}
+
+std::vector<std::string> build_byproducts(const ImportTarget& target,
+                                          const TargetPlatform& platform) {
+    PlatformClass platform_kind = platform_class(platform);
+    bool msvc = platform_kind == PlatformClass::WindowsMsvc;
+    std::vector<std::string> files;
+    if (target.import_kind.form == ImportKind::Form::Executable) {
+        files.push_back(executable_file(target, platform));
+        if (msvc)
+            files.push_back(debug_database_file(target));
+        return files;
+    }
+    if (target.import_kind.has_staticlib)
+        files.push_back(static_library_file(target, platform));
+    if (target.import_kind.has_cdylib) {
+        files.push_back(shared_library_file(target, platform));
+        if (is_windows(platform_kind))
+            files.push_back(import_library_file(target, platform));
+        if (msvc)
+            files.push_back(debug_database_file(target));
+    }
+    return files;
+}
+
+}  // namespace vandrel
