@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ struct KnownTarget {
     std::optional<TargetEnv> env;
     TargetTier tier;
 };
+
+// The rows of the known-target table, in lookup order; static, never changed.
+std::span<const KnownTarget> known_targets();
 
 // The first row whose triple equals `triple` byte for byte, or none.
 std::optional<KnownTarget> find_known_target(std::string_view triple);
