@@ -37,6 +37,9 @@ std::optional<ImportTarget> classify_target(std::shared_ptr<const PackageRecord>
 
 // The target name with every "-" replaced by "_".
 std::string artifact_stem(const ImportTarget& target);
+
+// The artifact file names on `platform`'s class. Only the two Windows classes produce an import
+// library ("{stem}.dll.lib" for MSVC, else "lib{stem}.dll.a"), and only MSVC a debug database.
 std::string static_library_file(const ImportTarget& target, const TargetPlatform& platform);
 std::string shared_library_file(const ImportTarget& target, const TargetPlatform& platform);
 std::string import_library_file(const ImportTarget& target, const TargetPlatform& platform);
@@ -51,13 +54,13 @@ enum class DefaultLibraries { Include, Omit };
 enum class ConfigurationMode { Single, Multi };
 
 // Declarations of `target`, its default link libraries, flavour switch, build call and a blank
-// line. Returns the first failed write's error.
+// line. Returns the first failed write's error; stops the run on a library without a flavour.
 Result<void, IoError> write_import_target(const ImportTarget& target, ScriptOutput& out,
                                           const TargetPlatform& platform,
                                           std::optional<std::string_view> profile,
                                           DefaultLibraries default_libraries);
 
-// The `_add_cargo_build(...)` call of `target`.
+// The `_add_cargo_build(...)` call of `target`; the manifest path is escaped for its quotes.
 Result<void, IoError> write_build_call(const ImportTarget& target, ScriptOutput& out,
                                        const TargetPlatform& platform,
                                        std::optional<std::string_view> profile);
