@@ -1,0 +1,545 @@
+#[=======================================================================[.rst:
+Vandrel
+-------
+
+Use the static libraries, C-compatible shared libraries and executables of a
+Cargo workspace as CMake targets.
+
+At configure time the module runs the ``vandrel`` tool, which asks
+``cargo metadata`` about the workspace and writes a CMake script; the module
+includes that script.  At build time cargo builds each imported Rust target
+into the CMake build tree.
+
+.. code-block:: cmake
+
+  find_package(Vandrel REQUIRED)
+  vandrel_import_crate(MANIFEST_PATH rust/Cargo.toml)
+
+  add_executable(app main.cpp)
+  target_link_libraries(app PRIVATE my_lib)
+
+The module is loaded by ``find_package(Vandrel)`` from an installed package,
+or by ``add_subdirectory()`` or :module:`FetchContent` of a Vandrel source
+tree.  Used from a source tree, the module builds the tool itself at
+configure time, in ``<build>/_vandrel/tool``.
+
+Commands
+^^^^^^^^
+
+.. command:: vandrel_import_crate
+
+  Declare CMake targets for the Rust targets of a Cargo workspace:
+
+  .. code-block:: cmake
+
+    vandrel_import_crate(
+      MANIFEST_PATH <path>
+      [CRATES <name>...]
+      [PROFILE <name>]
+      [NO_DEFAULT_LIBRARIES]
+    )
+
+  ``MANIFEST_PATH <path>``
+    The ``Cargo.toml`` of the workspace or of one of its packages.  A
+    relative path is taken from :variable:`CMAKE_CURRENT_SOURCE_DIR`.
+
+  ``CRATES <name>...``
+    Import only these members of the workspace.  By default every member
+    is imported.
+
+  ``PROFILE <name>``
+    Build every configuration with this cargo profile, which may be a
+    custom profile of the workspace (this needs cargo 1.57 or newer).  By
+    default the ``Debug`` configuration uses cargo's ``dev`` profile and
+    every other configuration the ``release`` profile.
+
+  ``NO_DEFAULT_LIBRARIES``
+    Do not link the native system libraries that a static Rust library
+    usually needs.  Use it for ``no_std`` crates.
+
+  For each library target that cargo builds as ``staticlib`` or ``cdylib``
+  the command defines, with ``<name>`` the Cargo target name (for a library
+  cargo's own spelling, with ``_`` for ``-``):
+
+  ``<name>-static``
+    An imported static library, linked together with the system libraries
+    that the target platform's Rust standard library needs.
+
+  ``<name>-shared``
+    An imported shared library.
+
+  ``<name>``
+    An interface library that links ``<name>-shared`` when
+    :variable:`BUILD_SHARED_LIBS` is true and ``<name>-static`` otherwise,
+    or the only flavour the crate has.
+
+  For each ``bin`` target it defines an imported executable ``<name>``,
+  which ``add_custom_command(COMMAND <name> ... DEPENDS <name>)`` runs
+  during the build.  For each of these Rust targets a custom target
+  ``cargo-build_<name>`` runs cargo.
+
+  Cargo runs with the workspace root as its working directory, so the
+  workspace's own ``.cargo/config.toml`` stays in force.  Its output goes to
+  ``vandrel/<workspace>-<hash>/target`` below
+  :variable:`CMAKE_CURRENT_BINARY_DIR`; nothing is written to the source
+  tree except the ``Cargo.lock`` that cargo creates when the workspace has
+  none.  The artifacts are copied next to the CMake targets of the
+  directory: into :variable:`CMAKE_CURRENT_BINARY_DIR`, or its
+  ``<config>`` subdirectory with a multi-configuration generator.  A
+  change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of an
+  imported package's ``Cargo.toml`` runs the configure step again.
+
+  With the Ninja generators the cargo steps share a job pool of size one,
+  ``vandrel_cargo``, so that cargo runs never wait for each other's lock.
+
+  A package whose library and executable have the same name yields two
+  CMake targets of that name, and the configure step fails.
+
+Cache Variables
+^^^^^^^^^^^^^^^
+
+.. variable:: VANDREL_CARGO
+
+  The ``cargo`` program.  Default: ``cargo`` from the ``PATH``, else from
+  ``$CARGO_HOME/bin`` or ``~/.cargo/bin``.
+
+.. variable:: VANDREL_RUST_TARGET
+
+  The Rust target triple to build for.  Default: the host triple that
+  ``rustc -vV`` reports, with ``rustc`` taken from the directory of
+  :variable:`VANDREL_CARGO` or else from the ``PATH``.
+
+.. variable:: VANDREL_EXECUTABLE
+
+  The ``vandrel`` tool.  Default: the tool of the installed package, else
+  the one the module builds from its source tree, else ``vandrel`` from the
+  ``PATH``.  A tool of another version than the module may write scripts
+  that the module does not understand.
+
+The toolchain version
+^^^^^^^^^^^^^^^^^^^^^
+
+The tool decides which system libraries to link and whether a custom
+profile is allowed by comparing the toolchain version with Rust release
+numbers.  The module takes that version from ``cargo --version``, whose
+version follows the Rust release it ships with (``cargo 1.95.0 (...)``
+gives ``1.95.0``).  A cargo that reports a version below 1.0 numbers itself
+by its own crate version instead, which says nothing about the Rust
+release; the module then takes the version that ``rustc --version``
+reports.  Both commands run in the workspace root, so a
+``rust-toolchain.toml`` there chooses the same toolchain as the build.
+#]=======================================================================]
+
+include_guard(GLOBAL)
+
+if(CMAKE_VERSION VERSION_LESS 3.21)
+    message(FATAL_ERROR "The Vandrel module needs CMake 3.21 or newer; this is CMake ${CMAKE_VERSION}.")
+endif()
+
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.21)
+
+set(_VANDREL_MODULE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+set(_VANDREL_JOB_POOL vandrel_cargo)
+# Cargo accepts `build.build-dir` from this release on; older ones do not know the key.
+set(_VANDREL_BUILD_DIR_VERSION 1.91.0)
+if(CMAKE_HOST_WIN32)
+    set(_VANDREL_HOST_SUFFIX ".exe")
+else()
+    set(_VANDREL_HOST_SUFFIX "")
+endif()
+
+function(vandrel_import_crate)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "NO_DEFAULT_LIBRARIES" "MANIFEST_PATH;PROFILE" "CRATES")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "vandrel_import_crate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    if(arg_KEYWORDS_MISSING_VALUES)
+        message(FATAL_ERROR "vandrel_import_crate: ${arg_KEYWORDS_MISSING_VALUES} needs a value.")
+    endif()
+    if(NOT DEFINED arg_MANIFEST_PATH)
+        message(FATAL_ERROR
+            "vandrel_import_crate: MANIFEST_PATH is required: give the Cargo.toml of the workspace.")
+    endif()
+    cmake_path(ABSOLUTE_PATH arg_MANIFEST_PATH BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+        NORMALIZE OUTPUT_VARIABLE manifest)
+    if(NOT EXISTS "${manifest}")
+        message(FATAL_ERROR "vandrel_import_crate: MANIFEST_PATH ${manifest} does not exist.")
+    endif()
+
+    _vandrel_find_cargo()
+    _vandrel_find_tool()
+    cmake_path(GET manifest PARENT_PATH manifest_dir)
+    _vandrel_run_tool(_vandrel_workspace_root "${manifest}" "${manifest_dir}" print-root)
+    string(STRIP "${_vandrel_workspace_root}" _vandrel_workspace_root)
+    _vandrel_toolchain_version(toolchain_version "${_vandrel_workspace_root}")
+    _vandrel_default_rust_target("${_vandrel_workspace_root}")
+
+    cmake_path(GET _vandrel_workspace_root FILENAME workspace_name)
+    string(MAKE_C_IDENTIFIER "${workspace_name}" workspace_name)
+    string(SHA1 workspace_hash "${manifest}")
+    string(SUBSTRING "${workspace_hash}" 0 10 workspace_hash)
+    set(_vandrel_state_dir "${CMAKE_CURRENT_BINARY_DIR}/vandrel/${workspace_name}-${workspace_hash}")
+    get_property(_vandrel_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    _vandrel_write_cargo_configs(configuration_args "${toolchain_version}")
+
+    set(script "${_vandrel_state_dir}/targets.cmake")
+    set(tool_args gen-cmake --target "${VANDREL_RUST_TARGET}" --cargo-version "${toolchain_version}"
+        ${configuration_args} -o "${script}")
+    foreach(crate IN LISTS arg_CRATES)
+        list(APPEND tool_args --crates "${crate}")
+    endforeach()
+    if(DEFINED arg_PROFILE)
+        list(APPEND tool_args --profile "${arg_PROFILE}")
+    endif()
+    if(arg_NO_DEFAULT_LIBRARIES)
+        list(APPEND tool_args --no-default-libraries)
+    endif()
+    _vandrel_run_tool(tool_output "${manifest}" "${_vandrel_workspace_root}" ${tool_args})
+    if(tool_output MATCHES "WARNING: ")
+        message(WARNING "vandrel: the Rust target ${VANDREL_RUST_TARGET} was not recognized; "
+            "its static libraries get no default system libraries.")
+    endif()
+
+    _vandrel_add_job_pool()
+    include("${script}")
+
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
+    foreach(file IN ITEMS Cargo.toml Cargo.lock)
+        if(EXISTS "${_vandrel_workspace_root}/${file}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                "${_vandrel_workspace_root}/${file}")
+        endif()
+    endforeach()
+endfunction()
+
+#[[
+Internal: called by the script that `vandrel gen-cmake` writes, once for each imported
+Rust target, after that target's declarations.  Creates `cargo-build_<TARGET>`, which
+builds the target with cargo and copies the BYPRODUCTS next to the imported targets.
+It reads the state of the vandrel_import_crate() call that includes the script.
+#]]
+function(_add_cargo_build)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "PACKAGE;TARGET;MANIFEST_PATH;PROFILE" "BYPRODUCTS")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "_add_cargo_build: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    if(NOT DEFINED _vandrel_state_dir)
+        message(FATAL_ERROR "_add_cargo_build belongs to the script that vandrel_import_crate() "
+            "includes; call vandrel_import_crate() instead.")
+    endif()
+    foreach(keyword IN ITEMS PACKAGE TARGET MANIFEST_PATH BYPRODUCTS)
+        if(NOT DEFINED arg_${keyword})
+            message(FATAL_ERROR "_add_cargo_build: ${keyword} is required.")
+        endif()
+    endforeach()
+
+    set(name "${arg_TARGET}")
+    set(target_selection --lib)
+    if(TARGET "${name}")
+        get_target_property(type "${name}" TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            set(target_selection --bin "${name}")
+        endif()
+    endif()
+    if(TARGET "${name}-shared")
+        # A cdylib has no SONAME: link it by name and search path, so that the program finds it
+        # wherever the build tree puts the program.
+        set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
+    endif()
+
+    if(_vandrel_multi_config)
+        set(config_dir "${_vandrel_state_dir}/$<CONFIG>")
+        set(destination "${CMAKE_CURRENT_BINARY_DIR}/$<CONFIG>")
+    else()
+        set(config_dir "${_vandrel_state_dir}")
+        set(destination "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
+    _vandrel_profile_selection(profile_args profile_dir "${arg_PROFILE}")
+    set(artifact_dir "${_vandrel_state_dir}/target/${VANDREL_RUST_TARGET}/${profile_dir}")
+    set(artifacts "")
+    set(byproducts "")
+    foreach(file IN LISTS arg_BYPRODUCTS)
+        list(APPEND artifacts "${artifact_dir}/${file}")
+        list(APPEND byproducts "${destination}/${file}")
+    endforeach()
+
+    set(unset_env "${CMAKE_COMMAND}" -E env --unset=CARGO_TARGET_DIR)
+    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.24)
+        list(APPEND unset_env --)
+    endif()
+    add_custom_target("cargo-build_${name}"
+        COMMAND ${unset_env} "${VANDREL_CARGO}" build
+            --config "${config_dir}/.cargo/config"
+            --manifest-path "${arg_MANIFEST_PATH}"
+            --package "${arg_PACKAGE}" ${target_selection}
+            --target "${VANDREL_RUST_TARGET}" ${profile_args}
+        # Copying only changed files keeps a build without changes from relinking anything.
+        COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${artifacts} "${destination}"
+        BYPRODUCTS ${byproducts}
+        WORKING_DIRECTORY "${_vandrel_workspace_root}"
+        JOB_POOL ${_VANDREL_JOB_POOL}
+        COMMENT "Building Rust target ${name} with cargo"
+        COMMAND_EXPAND_LISTS
+        VERBATIM)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${arg_MANIFEST_PATH}")
+endfunction()
+
+# Sets `args_var` to cargo's profile options and `dir_var` to the folder below
+# `<target-dir>/<triple>` that the profile writes to, as generator expressions when the
+# profile depends on the configuration.
+function(_vandrel_profile_selection args_var dir_var profile)
+    if(profile STREQUAL "")
+        set(${args_var} "$<$<NOT:$<CONFIG:Debug>>:--release>" PARENT_SCOPE)
+        set(${dir_var} "$<IF:$<CONFIG:Debug>,debug,release>" PARENT_SCOPE)
+        return()
+    endif()
+    set(${args_var} --profile "${profile}" PARENT_SCOPE)
+    if(profile STREQUAL "dev" OR profile STREQUAL "test")
+        set(${dir_var} debug PARENT_SCOPE)
+    elseif(profile STREQUAL "bench")
+        set(${dir_var} release PARENT_SCOPE)
+    else()
+        set(${dir_var} "${profile}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Writes `.cargo/config` into each configuration folder below `_vandrel_state_dir` and sets
+# `args_var` to the gen-cmake options that name those folders.
+function(_vandrel_write_cargo_configs args_var toolchain_version)
+    set(target_dir "${_vandrel_state_dir}/target")
+    _vandrel_toml_string(target_dir_toml "${target_dir}")
+    set(settings "target-dir = ${target_dir_toml}\n")
+    if(toolchain_version VERSION_GREATER_EQUAL _VANDREL_BUILD_DIR_VERSION)
+        # A workspace that sets build.build-dir would otherwise put cargo's intermediate files
+        # wherever it says, possibly into the source tree.
+        string(APPEND settings "build-dir = ${target_dir_toml}\n")
+    endif()
+
+    if(_vandrel_multi_config)
+        if(NOT CMAKE_CONFIGURATION_TYPES)
+            message(FATAL_ERROR "vandrel_import_crate: CMAKE_CONFIGURATION_TYPES is empty.")
+        endif()
+        set(args --configuration-root "${_vandrel_state_dir}")
+        foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
+            _vandrel_write_cargo_config("${_vandrel_state_dir}/${config}" "${config}" "${settings}")
+            # The artifacts of each configuration are copied here.
+            file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${config}")
+            list(APPEND args --configuration-types "${config}")
+        endforeach()
+    else()
+        _vandrel_write_cargo_config("${_vandrel_state_dir}" "${CMAKE_BUILD_TYPE}" "${settings}")
+        set(args --configuration-root "${_vandrel_state_dir}")
+        if(NOT CMAKE_BUILD_TYPE STREQUAL "")
+            list(APPEND args --configuration-type "${CMAKE_BUILD_TYPE}")
+        endif()
+    endif()
+    set(${args_var} "${args}" PARENT_SCOPE)
+endfunction()
+
+function(_vandrel_write_cargo_config folder config settings)
+    if(config STREQUAL "")
+        set(config "default")
+    endif()
+    string(CONCAT _vandrel_cargo_config
+        "# Written by Vandrel's CMake module for the ${config} configuration. Cargo builds\n"
+        "# read it through `--config`, on top of the workspace's own configuration.\n"
+        "[build]\n"
+        "${settings}")
+    # Rewritten only when it changes.
+    file(CONFIGURE OUTPUT "${folder}/.cargo/config" CONTENT "@_vandrel_cargo_config@" @ONLY)
+endfunction()
+
+# Sets `out_var` to `text` as a TOML basic string.
+function(_vandrel_toml_string out_var text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    set(${out_var} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+# Runs the tool for `manifest` in `working_dir` with the arguments after `working_dir`; sets
+# `out_var` to its standard output.  A failure of the tool fails the configure step with the
+# tool's own message.
+function(_vandrel_run_tool out_var manifest working_dir)
+    set(command "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
+        ${ARGN})
+    list(JOIN command "' '" command_text)
+    message(VERBOSE "vandrel: running '${command_text}' in ${working_dir}")
+    execute_process(COMMAND ${command}
+        WORKING_DIRECTORY "${working_dir}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE error)
+    if(NOT status EQUAL 0)
+        string(STRIP "${error}" error)
+        message(FATAL_ERROR "vandrel failed for ${manifest} (${status}):\n${error}")
+    endif()
+    set(${out_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+function(_vandrel_find_cargo)
+    set(rustup_dirs "")
+    if(DEFINED ENV{CARGO_HOME})
+        list(APPEND rustup_dirs "$ENV{CARGO_HOME}/bin")
+    endif()
+    foreach(home IN ITEMS HOME USERPROFILE)
+        if(DEFINED ENV{${home}})
+            list(APPEND rustup_dirs "$ENV{${home}}/.cargo/bin")
+        endif()
+    endforeach()
+    find_program(VANDREL_CARGO NAMES cargo PATHS ${rustup_dirs}
+        DOC "The cargo program that builds the imported Rust targets")
+    if(NOT VANDREL_CARGO)
+        message(FATAL_ERROR "vandrel_import_crate: cargo was not found on the PATH nor in "
+            "~/.cargo/bin; install Rust or set VANDREL_CARGO to the cargo program.")
+    endif()
+endfunction()
+
+# Finds rustc beside cargo, else on the PATH; sets `out_var` to it.
+function(_vandrel_find_rustc out_var)
+    cmake_path(GET VANDREL_CARGO PARENT_PATH cargo_dir)
+    find_program(rustc NAMES rustc PATHS "${cargo_dir}" NO_DEFAULT_PATH NO_CACHE)
+    if(NOT rustc)
+        find_program(rustc NAMES rustc NO_CACHE)
+    endif()
+    if(NOT rustc)
+        message(FATAL_ERROR "vandrel_import_crate: rustc was not found beside ${VANDREL_CARGO} "
+            "nor on the PATH; set VANDREL_RUST_TARGET to the target triple.")
+    endif()
+    set(${out_var} "${rustc}" PARENT_SCOPE)
+endfunction()
+
+# Runs `program` with the arguments after `working_dir` there; sets `out_var` to its output.
+function(_vandrel_query out_var program working_dir)
+    execute_process(COMMAND "${program}" ${ARGN}
+        WORKING_DIRECTORY "${working_dir}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE error)
+    if(NOT status EQUAL 0)
+        list(JOIN ARGN " " arguments)
+        message(FATAL_ERROR "vandrel_import_crate: '${program} ${arguments}' failed (${status}):\n"
+            "${error}")
+    endif()
+    set(${out_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the toolchain version: cargo's own, or rustc's when cargo numbers itself
+# below 1.0 (see "The toolchain version" above).
+function(_vandrel_toolchain_version out_var working_dir)
+    set(version_pattern "([0-9]+)\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.-]+)?(\\+[0-9A-Za-z.-]+)?")
+    _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" --version)
+    if(cargo_output MATCHES "^cargo (${version_pattern})" AND NOT CMAKE_MATCH_2 EQUAL 0)
+        set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+        return()
+    endif()
+    _vandrel_find_rustc(rustc)
+    _vandrel_query(rustc_output "${rustc}" "${working_dir}" --version)
+    if(NOT rustc_output MATCHES "^rustc (${version_pattern})")
+        string(STRIP "${cargo_output}" cargo_output)
+        string(STRIP "${rustc_output}" rustc_output)
+        message(FATAL_ERROR "vandrel_import_crate: no toolchain version in '${cargo_output}' "
+            "nor in '${rustc_output}'.")
+    endif()
+    set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# Gives VANDREL_RUST_TARGET its default, the host triple of rustc, unless it has a value.
+function(_vandrel_default_rust_target working_dir)
+    if(DEFINED VANDREL_RUST_TARGET AND NOT VANDREL_RUST_TARGET STREQUAL "")
+        return()
+    endif()
+    _vandrel_find_rustc(rustc)
+    _vandrel_query(rustc_output "${rustc}" "${working_dir}" -vV)
+    if(NOT rustc_output MATCHES "\nhost: ([^\n]+)")
+        message(FATAL_ERROR "vandrel_import_crate: '${rustc} -vV' names no host triple; set "
+            "VANDREL_RUST_TARGET to the target triple.")
+    endif()
+    set(VANDREL_RUST_TARGET "${CMAKE_MATCH_1}" CACHE STRING "The Rust target triple to build for"
+        FORCE)
+endfunction()
+
+# Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,
+# else one built from this source tree, else `vandrel` from the PATH.
+function(_vandrel_find_tool)
+    set(bootstrapped "${CMAKE_BINARY_DIR}/_vandrel/tool/bin/vandrel${_VANDREL_HOST_SUFFIX}")
+    if(VANDREL_EXECUTABLE AND NOT VANDREL_EXECUTABLE STREQUAL bootstrapped)
+        return()
+    endif()
+    set(doc "The vandrel tool that writes the CMake script of a Cargo workspace")
+    if(TARGET Vandrel::vandrel)
+        get_target_property(installed Vandrel::vandrel LOCATION)
+        set(VANDREL_EXECUTABLE "${installed}" CACHE FILEPATH "${doc}" FORCE)
+    elseif(EXISTS "${_VANDREL_MODULE_DIR}/../src/main.cpp")
+        cmake_path(GET _VANDREL_MODULE_DIR PARENT_PATH source_dir)
+        _vandrel_build_tool("${source_dir}" "${CMAKE_BINARY_DIR}/_vandrel/tool")
+        set(VANDREL_EXECUTABLE "${bootstrapped}" CACHE FILEPATH "${doc}" FORCE)
+    else()
+        find_program(VANDREL_EXECUTABLE NAMES vandrel DOC "${doc}")
+        if(NOT VANDREL_EXECUTABLE)
+            message(FATAL_ERROR "vandrel_import_crate: the vandrel tool was not found; install "
+                "Vandrel and use find_package(Vandrel), or set VANDREL_EXECUTABLE.")
+        endif()
+    endif()
+endfunction()
+
+# Configures and builds the tool from `source_dir` in `binary_dir` for the host, with this
+# build's generator; on later configure runs only brings that build up to date.
+function(_vandrel_build_tool source_dir binary_dir)
+    if(NOT EXISTS "${binary_dir}/CMakeCache.txt")
+        message(STATUS "Vandrel: building the vandrel tool in ${binary_dir}")
+        set(args -S "${source_dir}" -B "${binary_dir}" -G "${CMAKE_GENERATOR}"
+            -DCMAKE_BUILD_TYPE=Release -DVANDREL_BUILD_TESTS=OFF -DVANDREL_INSTALL=OFF
+            "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${binary_dir}/bin"
+            "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY_RELEASE=${binary_dir}/bin")
+        foreach(variable IN ITEMS CMAKE_GENERATOR_PLATFORM CMAKE_GENERATOR_TOOLSET)
+            if(${variable})
+                list(APPEND args "-D${variable}=${${variable}}")
+            endif()
+        endforeach()
+        # The tool runs on the build machine: a cross compiler and toolchain file do not fit.
+        set(forwarded CMAKE_MAKE_PROGRAM CMAKE_PREFIX_PATH)
+        if(NOT CMAKE_CROSSCOMPILING)
+            list(APPEND forwarded CMAKE_CXX_COMPILER)
+        endif()
+        foreach(variable IN LISTS forwarded)
+            if(${variable})
+                list(APPEND args "-D${variable}=${${variable}}")
+            endif()
+        endforeach()
+        _vandrel_bootstrap_step("configuring" "${binary_dir}" ${args})
+    endif()
+    _vandrel_bootstrap_step("building" "${binary_dir}"
+        --build "${binary_dir}" --config Release --target vandrel)
+endfunction()
+
+function(_vandrel_bootstrap_step what binary_dir)
+    execute_process(COMMAND "${CMAKE_COMMAND}" ${ARGN}
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE log
+        ERROR_VARIABLE log)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "Vandrel: ${what} the vandrel tool in ${binary_dir} failed:\n${log}")
+    endif()
+endfunction()
+
+# Puts the cargo job pool into the global JOB_POOLS, keeping what CMAKE_JOB_POOLS asked for
+# (CMake ignores that variable once the property is set).  Checked again at the end of the
+# top-level directory, since a project that sets JOB_POOLS later removes the pool.
+function(_vandrel_add_job_pool)
+    get_property(pools GLOBAL PROPERTY JOB_POOLS)
+    if(NOT pools MATCHES "(^|;)${_VANDREL_JOB_POOL}=")
+        get_property(pools_set GLOBAL PROPERTY JOB_POOLS SET)
+        if(NOT pools_set AND DEFINED CMAKE_JOB_POOLS)
+            set_property(GLOBAL PROPERTY JOB_POOLS ${CMAKE_JOB_POOLS})
+        endif()
+        set_property(GLOBAL APPEND PROPERTY JOB_POOLS "${_VANDREL_JOB_POOL}=1")
+    endif()
+    get_property(check_deferred GLOBAL PROPERTY _VANDREL_JOB_POOL_CHECK_DEFERRED)
+    if(NOT check_deferred)
+        set_property(GLOBAL PROPERTY _VANDREL_JOB_POOL_CHECK_DEFERRED TRUE)
+        cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vandrel_add_job_pool)
+    endif()
+endfunction()
+
+cmake_policy(POP)

@@ -1,0 +1,24 @@
+# Installs Vandrel from its build tree into a fresh prefix for the end-to-end cases, and checks
+# that the prefix holds the tool and the package that find_package(Vandrel) loads.
+#
+#   cmake -DBINARY_DIR=<Vandrel build tree> -DPREFIX=<prefix> [-DCONFIG=<config>] -P install.cmake
+cmake_minimum_required(VERSION 3.21)
+
+file(REMOVE_RECURSE "${PREFIX}")
+set(config_args "")
+if(CONFIG)
+    set(config_args --config "${CONFIG}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BINARY_DIR}" --prefix "${PREFIX}" ${config_args}
+    RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "e2e: cmake --install failed (${status})")
+endif()
+
+foreach(file IN ITEMS bin/vandrel share/cmake/Vandrel/Vandrel.cmake
+        share/cmake/Vandrel/VandrelConfig.cmake share/cmake/Vandrel/VandrelConfigVersion.cmake
+        share/cmake/Vandrel/VandrelTargets.cmake)
+    if(NOT EXISTS "${PREFIX}/${file}")
+        message(FATAL_ERROR "e2e: the install prefix lacks ${file}")
+    endif()
+endforeach()

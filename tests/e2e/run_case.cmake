@@ -1,0 +1,172 @@
+# Runs one end-to-end case: copies a CMake project that imports a Cargo workspace through
+# Vandrel's module into a fresh folder (with blanks in its path), configures it, builds and
+# runs it in each configuration, and checks what it printed and what the builds did.
+#
+#   cmake -DPROJECT_DIR=<project> -DCASE_DIR=<work folder> -DGENERATOR=<generator>
+#         [-DCONFIGS=Debug,Release] [-DOPTIONS=NAME=VALUE|...] [-DPREFIX=<install prefix>]
+#         [-DVANDREL_SOURCE_DIR=<checkout>] [-DPROGRAM=app] [-DEXPECT=<regex>|...]
+#         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON]
+#         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file> -DCONFIGURE_ERROR=<regex>]
+#         -P run_case.cmake
+#
+# OPTIONS become -D options of the configure step, with "," in a value standing for ";".
+# With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
+# checkout (E2E_VANDREL_SOURCE_DIR).  EXPECT lists patterns that the program's output must
+# match in every configuration; ASSERTIONS adds "assertions: on" or "off" by configuration
+# (on for Debug) or "on" throughout.  EXPECT_FILES are globs below the build tree that must
+# match something.  CHECK_NO_OP builds every configuration once more and fails when anything is
+# compiled, linked or generated; CHECK_RECONFIGURE then touches the given file of the project
+# and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
+# project and expects the configure step to fail with output matching CONFIGURE_ERROR.
+cmake_minimum_required(VERSION 3.21)
+
+set(step_timeout 900)
+# Lines that show a build step doing real work.
+set(work_pattern "(Building (C|CXX) object|Linking (C|CXX)|Generating |Compiling )[^\n]*")
+
+foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "run_case.cmake: -D${required}=... is required")
+    endif()
+endforeach()
+foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES)
+    string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
+endforeach()
+string(REPLACE "," ";" CONFIGS "${CONFIGS}")
+if(NOT DEFINED PROGRAM)
+    set(PROGRAM app)
+endif()
+# The tool's bootstrap and every build stay within two jobs, like a CI machine.
+set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 2)
+
+set(source_dir "${CASE_DIR}/source tree")
+set(build_dir "${CASE_DIR}/build tree")
+
+# Runs a command, shows its output, and sets `output` in the caller; fails the case when the
+# command's exit status is not `expected_status` (0, or FAIL for any failure).
+function(run_step what expected_status)
+    message(STATUS "e2e: ${what}")
+    execute_process(COMMAND ${ARGN}
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE step_output
+        ERROR_VARIABLE step_output
+        TIMEOUT ${step_timeout})
+    message("${step_output}")
+    if(expected_status STREQUAL "FAIL" AND status EQUAL 0)
+        message(FATAL_ERROR "e2e: ${what} succeeded, but it must fail")
+    elseif(NOT expected_status STREQUAL "FAIL" AND NOT status EQUAL expected_status)
+        message(FATAL_ERROR "e2e: ${what} failed (${status})")
+    endif()
+    set(output "${step_output}" PARENT_SCOPE)
+endfunction()
+
+function(expect_match what text pattern)
+    if(NOT text MATCHES "${pattern}")
+        message(FATAL_ERROR "e2e: ${what} does not match '${pattern}'")
+    endif()
+endfunction()
+
+# Sets `out_var` to every file and folder below the source tree, with its time stamp.
+function(list_source_tree out_var)
+    file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${source_dir}" "${source_dir}/*")
+    set(listing "")
+    foreach(entry IN LISTS entries)
+        file(TIMESTAMP "${source_dir}/${entry}" stamp "%s")
+        list(APPEND listing "${entry}@${stamp}")
+    endforeach()
+    set(${out_var} "${listing}" PARENT_SCOPE)
+endfunction()
+
+# Configures the project.  The settings go through an initial-cache file, which keeps list
+# values whole.
+function(configure expected_status)
+    set(cache "")
+    if(GENERATOR MATCHES "Multi-Config")
+        string(APPEND cache "set(CMAKE_CONFIGURATION_TYPES [==[${CONFIGS}]==] CACHE STRING \"\")\n")
+    else()
+        string(APPEND cache "set(CMAKE_BUILD_TYPE [==[${CONFIGS}]==] CACHE STRING \"\")\n")
+    endif()
+    if(DEFINED PREFIX)
+        string(APPEND cache "set(CMAKE_PREFIX_PATH [==[${PREFIX}]==] CACHE PATH \"\")\n")
+    endif()
+    if(DEFINED VANDREL_SOURCE_DIR)
+        string(APPEND cache
+            "set(E2E_VANDREL_SOURCE_DIR [==[${VANDREL_SOURCE_DIR}]==] CACHE PATH \"\")\n")
+    endif()
+    foreach(option IN LISTS OPTIONS)
+        string(REGEX MATCH "^([^=]+)=(.*)$" option "${option}")
+        string(REPLACE "," ";" value "${CMAKE_MATCH_2}")
+        string(APPEND cache "set(${CMAKE_MATCH_1} [==[${value}]==] CACHE STRING \"\")\n")
+    endforeach()
+    file(WRITE "${CASE_DIR}/settings.cmake" "${cache}")
+    run_step("configure" ${expected_status} "${CMAKE_COMMAND}" -C "${CASE_DIR}/settings.cmake"
+        -S "${source_dir}" -B "${build_dir}" -G "${GENERATOR}")
+    set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+function(build config)
+    run_step("build ${config}" 0 "${CMAKE_COMMAND}" --build "${build_dir}" --config "${config}")
+    set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+function(run_program config)
+    if(GENERATOR MATCHES "Multi-Config")
+        set(program "${build_dir}/${config}/${PROGRAM}")
+    else()
+        set(program "${build_dir}/${PROGRAM}")
+    endif()
+    run_step("run ${config}" 0 "${program}")
+    set(patterns ${EXPECT})
+    if(ASSERTIONS STREQUAL "on" OR (ASSERTIONS STREQUAL "by-config" AND config STREQUAL "Debug"))
+        list(APPEND patterns "\nassertions: on\n")
+    elseif(ASSERTIONS STREQUAL "by-config")
+        list(APPEND patterns "\nassertions: off\n")
+    endif()
+    foreach(pattern IN LISTS patterns)
+        expect_match("the output of ${PROGRAM} (${config})" "${output}" "${pattern}")
+    endforeach()
+endfunction()
+
+file(REMOVE_RECURSE "${CASE_DIR}")
+file(COPY "${PROJECT_DIR}/" DESTINATION "${source_dir}")
+
+if(DEFINED BREAK_MANIFEST)
+    file(APPEND "${source_dir}/${BREAK_MANIFEST}" "crate-type = [staticlib\n")
+    configure(FAIL)
+    expect_match("the configure output" "${output}" "${CONFIGURE_ERROR}")
+    return()
+endif()
+
+list_source_tree(source_before)
+configure(0)
+foreach(config IN LISTS CONFIGS)
+    build("${config}")
+    run_program("${config}")
+endforeach()
+foreach(pattern IN LISTS EXPECT_FILES)
+    file(GLOB_RECURSE found LIST_DIRECTORIES true "${build_dir}/${pattern}")
+    if(NOT found)
+        message(FATAL_ERROR "e2e: nothing in the build tree matches ${pattern}")
+    endif()
+endforeach()
+list_source_tree(source_after)
+if(NOT source_before STREQUAL source_after)
+    message(FATAL_ERROR "e2e: the build wrote to the source tree:\nbefore: ${source_before}\n"
+        "after: ${source_after}")
+endif()
+
+if(CHECK_NO_OP)
+    foreach(config IN LISTS CONFIGS)
+        build("${config}")
+        if(output MATCHES "${work_pattern}")
+            message(FATAL_ERROR "e2e: a build without changes did work: ${CMAKE_MATCH_0}")
+        endif()
+    endforeach()
+endif()
+
+if(DEFINED CHECK_RECONFIGURE)
+    list(GET CONFIGS 0 config)
+    file(TOUCH "${source_dir}/${CHECK_RECONFIGURE}")
+    build("${config}")
+    expect_match("the build after touching ${CHECK_RECONFIGURE}" "${output}" "Re-running CMake|-- Configuring done")
+endif()
