@@ -1,0 +1,92 @@
+// Runs the built tool's `gen-cmake` against the fake cargo in a scratch directory: metadata
+// fixtures, configuration folders, where standard output goes, and a file size limit.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vandrel::testing {
+
+// The exit status of a stop inside the run, and that of an error returned to the entry routine.
+inline constexpr int fatal_status = 101;
+inline constexpr int error_status = 1;
+
+inline constexpr std::string_view script_header = "cmake_minimum_required(VERSION 3.15)\n\n";
+inline constexpr std::string_view unknown_target_warning =
+    "WARNING: The target was not recognized.\n";
+inline constexpr const char* linux_gnu = "x86_64-unknown-linux-gnu";
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class ScratchDirectory {
+  public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view text);
+
+// Creates `folder` with an empty `.cargo/config` inside.
+void add_cargo_config(const std::filesystem::path& folder);
+
+// The checked-in file tests/gen_cmake/<relative>.
+std::filesystem::path source_file(std::string_view relative);
+
+// Writes the metadata fixture tests/gen_cmake/metadata/<name>.json, joined into the one line
+// that cargo prints, to `directory` and returns the written file.
+std::filesystem::path metadata_line_file(std::string_view name,
+                                         const std::filesystem::path& directory);
+
+// `--target <triple> --cargo-version <version>` followed by `more`.
+std::vector<std::string> target_arguments(const char* triple, const char* version,
+                                          std::vector<std::string> more = {});
+// The same for x86_64-unknown-linux-gnu and 1.95.0.
+std::vector<std::string> linux_arguments(std::vector<std::string> more = {});
+
+// The expected script tests/gen_cmake/golden/<name>.cmake.
+std::string golden_script(std::string_view name);
+
+// One run of `vandrel ... gen-cmake <arguments>` with the fake cargo replaying `metadata`.
+struct GenCmakeRun {
+    std::filesystem::path metadata;
+    std::vector<std::string> arguments;
+    std::filesystem::path working_directory;
+    // Standard output goes to this file (opened for writing) instead of being captured.
+    std::optional<std::filesystem::path> stdout_path = std::nullopt;
+    // RLIMIT_FSIZE of the tool, with SIGXFSZ ignored so that a write past it fails with EFBIG.
+    std::optional<rlim_t> file_size_limit = std::nullopt;
+};
+
+struct RunResult {
+    // The exit status, or -1 when the process ended by a signal.
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool and waits for it; `out` is empty when `stdout_path` was given.
+RunResult run_gen_cmake(const GenCmakeRun& run);
+
+// What to do with the tool's standard output pipe once a marker has been read.
+enum class PipeAfterMarker { KeepReading, Close };
+
+// Runs the tool with its standard output on a pipe. As soon as the text read so far contains
+// `marker`, `at_marker` runs while the tool is still writing; then the pipe is read to its end,
+// or closed. `out` holds what was read.
+RunResult run_gen_cmake_on_pipe(const GenCmakeRun& run, std::string_view marker,
+                                const std::function<void()>& at_marker, PipeAfterMarker after);
+
+}  // namespace vandrel::testing
