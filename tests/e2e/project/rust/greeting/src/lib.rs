@@ -12,7 +12,11 @@ pub extern "C" fn greeting_add(a: c_int, b: c_int) -> c_int {
 /// "on" when the crate was built with debug assertions, "off" otherwise.
 #[no_mangle]
 pub extern "C" fn greeting_assertions() -> *const c_char {
-    let text: &'static [u8] = if cfg!(debug_assertions) { b"on\0" } else { b"off\0" };
+    let text: &'static [u8] = if cfg!(debug_assertions) {
+        b"on\0"
+    } else {
+        b"off\0"
+    };
     text.as_ptr().cast()
 }
 
