@@ -2,8 +2,10 @@
 // expected scripts in tests/gen_cmake/golden. With VANDREL_UPDATE_GOLDEN=1 the tests rewrite the
 // expected scripts instead; review every rewritten file by hand before committing it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,35 @@ void add_configuration_folders(const std::filesystem::path& directory,
         add_cargo_config(root / type);
 }
 
+bool update_requested() {
+    const char* update = std::getenv("VANDREL_UPDATE_GOLDEN");
+    return update != nullptr && std::string_view(update) == "1";
+}
+
+// Compares `script` with the expected script `name`, or rewrites that file when asked to.
+void expect_golden(const std::string& script, std::string_view name) {
+    std::filesystem::path golden = source_file("golden/" + std::string(name) + ".cmake");
+    if (update_requested())
+        write_file(golden, script);
+    EXPECT_EQ(script, read_file(golden));
+}
+
+bool cargo_on_path() {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path == nullptr ? "" : path);
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        if (!directory.empty() && ::access((directory + "/cargo").c_str(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 class GoldenScript : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenScript, MatchesExpectedScript) {
@@ -149,15 +180,30 @@ TEST_P(GoldenScript, MatchesExpectedScript) {
         ASSERT_TRUE(script.starts_with(unknown_target_warning)) << script;
         script.erase(0, unknown_target_warning.size());
     }
-    std::filesystem::path golden = source_file("golden/" + std::string(row.golden) + ".cmake");
-    const char* update = std::getenv("VANDREL_UPDATE_GOLDEN");
-    if (update != nullptr && std::string_view(update) == "1")
-        write_file(golden, script);
-    EXPECT_EQ(script, read_file(golden));
+    expect_golden(script, row.golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenScript, ::testing::ValuesIn(golden_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Real cargo on the small workspace under tests/workspaces/basic: a static and shared library
+// crate and an executable crate.
+TEST(GenCmakeRealCargo, BasicWorkspaceMatchesExpectedScript) {
+    if (!cargo_on_path())
+        GTEST_SKIP() << "no cargo on PATH";
+    ScratchDirectory scratch;
+    add_cargo_config(scratch.path() / "Debug");
+    add_cargo_config(scratch.path() / "Release");
+    std::filesystem::path workspace =
+        std::filesystem::canonical(std::filesystem::path(TESTS_SOURCE_DIR) / "workspaces/basic");
+    GenCmakeRun run{
+        {}, linux_arguments({"--configuration-types", "Debug,Release"}), scratch.path()};
+    run.cargo = "cargo";
+    run.manifest_path = (workspace / "Cargo.toml").string();
+    RunResult result = run_gen_cmake(run);
+    ASSERT_EQ(result.status, 0) << result.err;
+    expect_golden(replace_all(result.out, workspace.string(), "@WORKSPACE@"), "real_cargo_basic");
+}
 
 }  // namespace
 }  // namespace vandrel::testing

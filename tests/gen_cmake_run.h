@@ -59,13 +59,16 @@ std::vector<std::string> linux_arguments(std::vector<std::string> more = {});
 // The expected script tests/gen_cmake/golden/<name>.cmake.
 std::string golden_script(std::string_view name);
 
-// One run of `vandrel ... gen-cmake <arguments>` with the fake cargo replaying `metadata`.
+// One run of `vandrel ... gen-cmake <arguments>`; the fake cargo replays `metadata`.
 struct GenCmakeRun {
     std::filesystem::path metadata;
     std::vector<std::string> arguments;
     std::filesystem::path working_directory;
     // Standard output goes to this file (opened for writing) instead of being captured.
     std::optional<std::filesystem::path> stdout_path = std::nullopt;
+    // The cargo program and manifest that the tool is given; by default the fake cargo.
+    std::string cargo = FAKE_CARGO_EXECUTABLE;
+    std::string manifest_path = "/w/Cargo.toml";
     // RLIMIT_FSIZE of the tool, with SIGXFSZ ignored so that a write past it fails with EFBIG.
     std::optional<rlim_t> file_size_limit = std::nullopt;
 };
