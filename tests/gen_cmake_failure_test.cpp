@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view profile_message =
     "Selecting a custom cargo profile requires rust/cargo >= 1.57.0\n";
+const std::string not_found =
+    R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })";
 const std::string storage_full =
     R"(Os { code: 28, kind: StorageFull, message: "No space left on device" })";
 
@@ -133,16 +135,20 @@ TEST_F(GenCmakeFailure, OutFileBelowARegularFileStops) {
     }
 }
 
-TEST_F(GenCmakeFailure, OutFileThatIsADirectoryStops) {
+TEST_F(GenCmakeFailure, OutFileThatCannotBeOpenedStops) {
     add_cargo_config(dir());
     fs::create_directory(dir() / "gen");
-    RunResult result = run(linux_arguments({"-o", "gen"}));
-    EXPECT_EQ(result.status, fatal_status);
+    RunResult directory = run(linux_arguments({"-o", "gen"}));
+    EXPECT_EQ(directory.status, fatal_status);
     EXPECT_EQ(
-        result.err,
+        directory.err,
         R"(Unable to open out-file!: Os { code: 21, kind: IsADirectory, message: "Is a directory" })"
         "\n");
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(directory.out, "");
+
+    RunResult empty = run(linux_arguments({"-o", ""}));
+    EXPECT_EQ(empty.status, fatal_status);
+    EXPECT_EQ(empty.err, "Unable to open out-file!: " + not_found + "\n");
 }
 
 TEST_F(GenCmakeFailure, HeaderWriteToAFullOutFileIsReturned) {

@@ -82,7 +82,8 @@ TEST_F(GenCmakeLateFailure, ImportBlockWriteFailureStopsAndKeepsTheEarlierText) 
 TEST_F(GenCmakeLateFailure, LineEndWriteFailureIsReturned) {
     add_cargo_config(dir());
     std::string expected = golden_script("linux_two_packages");
-    size_t line_end = expected.find("set_property(TARGET alpha-static") - 1;
+    size_t line_end =
+        expected.find("set_property(TARGET alpha-static PROPERTY IMPORTED_LOCATION") - 1;
     RunResult result = run_limited(linux_arguments(), "two_packages", line_end);
     EXPECT_EQ(result.status, error_status);
     EXPECT_EQ(result.err, "Error: " + file_too_large + "\n");

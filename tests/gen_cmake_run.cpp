@@ -29,8 +29,8 @@ struct ChildSetup {
 };
 
 std::vector<std::string> command_line(const GenCmakeRun& run) {
-    std::vector<std::string> argv{VANDREL_EXECUTABLE, "--manifest-path",     "/w/Cargo.toml",
-                                  "--cargo",          FAKE_CARGO_EXECUTABLE, "gen-cmake"};
+    std::vector<std::string> argv{VANDREL_EXECUTABLE, "--manifest-path", run.manifest_path,
+                                  "--cargo",          run.cargo,         "gen-cmake"};
     argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
     return argv;
 }
