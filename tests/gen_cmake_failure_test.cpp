@@ -206,5 +206,13 @@ TEST_F(GenCmakeFailure, CargoConfigOfAnyKindCounts) {
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
+TEST_F(GenCmakeFailure, AbsoluteTypeReplacesTheRoot) {
+    add_cargo_config(dir() / "elsewhere/Debug");
+    std::string type = (dir() / "elsewhere/Debug").string();
+    RunResult result =
+        run(linux_arguments({"--configuration-root", "build", "--configuration-types", type}));
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
 }  // namespace
 }  // namespace vandrel::testing
