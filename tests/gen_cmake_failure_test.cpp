@@ -2,6 +2,7 @@
 // holds at that point, for the checks before the output opens, the out-file, the configuration
 // folders, and writes that fail part-way (full device, file size limit, closed pipe).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <regex>
 #include <string>
@@ -100,6 +101,11 @@ TEST_F(GenCmakeFailure, OutFileParentDirectoriesAreCreated) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(read_file(dir() / out_file), golden_script("worked_example"));
     }
+    // New directories get 0777 less the creation mask, which the tool inherits from this process.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    fs::perms expected = fs::perms::all & ~static_cast<fs::perms>(mask);
+    EXPECT_EQ(fs::status(dir() / "gen/a").permissions(), expected);
 }
 
 TEST_F(GenCmakeFailure, ExistingOutFileIsTruncated) {
