@@ -80,7 +80,7 @@ Commands
 
   Cargo runs with the workspace root as its working directory, so the
   workspace's own ``.cargo/config.toml`` stays in force.  Its output goes to
-  ``vandrel/<workspace>-<hash>/target`` below
+  ``_vandrel/<workspace>-<hash>/target`` below
   :variable:`CMAKE_CURRENT_BINARY_DIR`; nothing is written to the source
   tree except the ``Cargo.lock`` that cargo creates when the workspace has
   none.  The artifacts are copied next to the CMake targets of the
@@ -139,15 +139,9 @@ endif()
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.21)
 
-set(_VANDREL_MODULE_DIR "${CMAKE_CURRENT_LIST_DIR}")
-set(_VANDREL_JOB_POOL vandrel_cargo)
-# Cargo accepts `build.build-dir` from this release on; older ones do not know the key.
-set(_VANDREL_BUILD_DIR_VERSION 1.91.0)
-if(CMAKE_HOST_WIN32)
-    set(_VANDREL_HOST_SUFFIX ".exe")
-else()
-    set(_VANDREL_HOST_SUFFIX "")
-endif()
+# The functions below use no variables of this file: when a project adds a Vandrel source tree
+# with add_subdirectory(), this file is included in that subdirectory, and its variables would
+# not reach the project's own directories.
 
 function(vandrel_import_crate)
     cmake_parse_arguments(PARSE_ARGV 0 arg "NO_DEFAULT_LIBRARIES" "MANIFEST_PATH;PROFILE" "CRATES")
@@ -179,8 +173,9 @@ function(vandrel_import_crate)
     string(MAKE_C_IDENTIFIER "${workspace_name}" workspace_name)
     string(SHA1 workspace_hash "${manifest}")
     string(SUBSTRING "${workspace_hash}" 0 10 workspace_hash)
-    set(_vandrel_state_dir "${CMAKE_CURRENT_BINARY_DIR}/vandrel/${workspace_name}-${workspace_hash}")
+    set(_vandrel_state_dir "${CMAKE_CURRENT_BINARY_DIR}/_vandrel/${workspace_name}-${workspace_hash}")
     get_property(_vandrel_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    set(_vandrel_job_pool vandrel_cargo)
     _vandrel_write_cargo_configs(configuration_args "${toolchain_version}")
 
     set(script "${_vandrel_state_dir}/targets.cmake")
@@ -201,7 +196,7 @@ function(vandrel_import_crate)
             "its static libraries get no default system libraries.")
     endif()
 
-    _vandrel_add_job_pool()
+    _vandrel_add_job_pool("${_vandrel_job_pool}")
     include("${script}")
 
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
@@ -278,7 +273,7 @@ function(_add_cargo_build)
         COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${artifacts} "${destination}"
         BYPRODUCTS ${byproducts}
         WORKING_DIRECTORY "${_vandrel_workspace_root}"
-        JOB_POOL ${_VANDREL_JOB_POOL}
+        JOB_POOL ${_vandrel_job_pool}
         COMMENT "Building Rust target ${name} with cargo"
         COMMAND_EXPAND_LISTS
         VERBATIM)
@@ -310,9 +305,10 @@ function(_vandrel_write_cargo_configs args_var toolchain_version)
     set(target_dir "${_vandrel_state_dir}/target")
     _vandrel_toml_string(target_dir_toml "${target_dir}")
     set(settings "target-dir = ${target_dir_toml}\n")
-    if(toolchain_version VERSION_GREATER_EQUAL _VANDREL_BUILD_DIR_VERSION)
-        # A workspace that sets build.build-dir would otherwise put cargo's intermediate files
-        # wherever it says, possibly into the source tree.
+    # A workspace that sets build.build-dir would otherwise put cargo's intermediate files
+    # wherever it says, possibly into the source tree.  Cargo knows the key from 1.91 on and
+    # warns about it before.
+    if(toolchain_version VERSION_GREATER_EQUAL 1.91.0)
         string(APPEND settings "build-dir = ${target_dir_toml}\n")
     endif()
 
@@ -462,7 +458,10 @@ endfunction()
 # Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,
 # else one built from this source tree, else `vandrel` from the PATH.
 function(_vandrel_find_tool)
-    set(bootstrapped "${CMAKE_BINARY_DIR}/_vandrel/tool/bin/vandrel${_VANDREL_HOST_SUFFIX}")
+    set(bootstrapped "${CMAKE_BINARY_DIR}/_vandrel/tool/bin/vandrel")
+    if(CMAKE_HOST_WIN32)
+        string(APPEND bootstrapped ".exe")
+    endif()
     if(VANDREL_EXECUTABLE AND NOT VANDREL_EXECUTABLE STREQUAL bootstrapped)
         return()
     endif()
@@ -470,8 +469,8 @@ function(_vandrel_find_tool)
     if(TARGET Vandrel::vandrel)
         get_target_property(installed Vandrel::vandrel LOCATION)
         set(VANDREL_EXECUTABLE "${installed}" CACHE FILEPATH "${doc}" FORCE)
-    elseif(EXISTS "${_VANDREL_MODULE_DIR}/../src/main.cpp")
-        cmake_path(GET _VANDREL_MODULE_DIR PARENT_PATH source_dir)
+    elseif(EXISTS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/main.cpp")
+        cmake_path(GET CMAKE_CURRENT_FUNCTION_LIST_DIR PARENT_PATH source_dir)
         _vandrel_build_tool("${source_dir}" "${CMAKE_BINARY_DIR}/_vandrel/tool")
         set(VANDREL_EXECUTABLE "${bootstrapped}" CACHE FILEPATH "${doc}" FORCE)
     else()
@@ -526,19 +525,21 @@ endfunction()
 # Puts the cargo job pool into the global JOB_POOLS, keeping what CMAKE_JOB_POOLS asked for
 # (CMake ignores that variable once the property is set).  Checked again at the end of the
 # top-level directory, since a project that sets JOB_POOLS later removes the pool.
-function(_vandrel_add_job_pool)
+function(_vandrel_add_job_pool pool)
     get_property(pools GLOBAL PROPERTY JOB_POOLS)
-    if(NOT pools MATCHES "(^|;)${_VANDREL_JOB_POOL}=")
+    if(NOT pools MATCHES "(^|;)${pool}=")
         get_property(pools_set GLOBAL PROPERTY JOB_POOLS SET)
         if(NOT pools_set AND DEFINED CMAKE_JOB_POOLS)
             set_property(GLOBAL PROPERTY JOB_POOLS ${CMAKE_JOB_POOLS})
         endif()
-        set_property(GLOBAL APPEND PROPERTY JOB_POOLS "${_VANDREL_JOB_POOL}=1")
+        set_property(GLOBAL APPEND PROPERTY JOB_POOLS "${pool}=1")
     endif()
     get_property(check_deferred GLOBAL PROPERTY _VANDREL_JOB_POOL_CHECK_DEFERRED)
     if(NOT check_deferred)
         set_property(GLOBAL PROPERTY _VANDREL_JOB_POOL_CHECK_DEFERRED TRUE)
-        cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vandrel_add_job_pool)
+        # A deferred call expands its arguments when it runs: bind the pool's name now.
+        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==] \
+            CALL _vandrel_add_job_pool [==[${pool}]==])")
     endif()
 endfunction()
 

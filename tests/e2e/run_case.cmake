@@ -133,6 +133,8 @@ file(COPY "${PROJECT_DIR}/" DESTINATION "${source_dir}")
 if(DEFINED BREAK_MANIFEST)
     file(APPEND "${source_dir}/${BREAK_MANIFEST}" "crate-type = [staticlib\n")
     configure(FAIL)
+    # CMake wraps long messages at blanks, wherever the paths in them make them long.
+    string(REGEX REPLACE "[ \n]+" " " output "${output}")
     expect_match("the configure output" "${output}" "${CONFIGURE_ERROR}")
     return()
 endif()
