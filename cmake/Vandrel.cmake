@@ -155,42 +155,25 @@ function(vandrel_import_crate)
         message(FATAL_ERROR
             "vandrel_import_crate: MANIFEST_PATH is required: give the Cargo.toml of the workspace.")
     endif()
-    cmake_path(ABSOLUTE_PATH arg_MANIFEST_PATH BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-        NORMALIZE OUTPUT_VARIABLE manifest)
-    if(NOT EXISTS "${manifest}")
-        message(FATAL_ERROR "vandrel_import_crate: MANIFEST_PATH ${manifest} does not exist.")
-    endif()
-
+    _vandrel_absolute_manifest(manifest "${arg_MANIFEST_PATH}")
     _vandrel_find_cargo()
     _vandrel_find_tool()
-    cmake_path(GET manifest PARENT_PATH manifest_dir)
-    _vandrel_run_tool(_vandrel_workspace_root "${manifest}" "${manifest_dir}" print-root)
-    string(STRIP "${_vandrel_workspace_root}" _vandrel_workspace_root)
-    _vandrel_toolchain_version(toolchain_version "${_vandrel_workspace_root}")
-    _vandrel_default_rust_target("${_vandrel_workspace_root}")
 
-    cmake_path(GET _vandrel_workspace_root FILENAME workspace_name)
-    string(MAKE_C_IDENTIFIER "${workspace_name}" workspace_name)
-    string(SHA1 workspace_hash "${manifest}")
-    string(SUBSTRING "${workspace_hash}" 0 10 workspace_hash)
-    set(_vandrel_state_dir "${CMAKE_CURRENT_BINARY_DIR}/_vandrel/${workspace_name}-${workspace_hash}")
+    # What the build steps of the included script read, through _add_cargo_build.
+    _vandrel_workspace_root(_vandrel_workspace_root "${manifest}")
+    _vandrel_state_folder(_vandrel_state_dir "${_vandrel_workspace_root}" "${manifest}")
     get_property(_vandrel_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
     set(_vandrel_job_pool vandrel_cargo)
-    _vandrel_write_cargo_configs(configuration_args "${toolchain_version}")
 
+    _vandrel_toolchain_version(toolchain_version "${_vandrel_workspace_root}")
+    _vandrel_default_rust_target("${_vandrel_workspace_root}")
+    _vandrel_write_cargo_configs(configuration_options "${toolchain_version}")
+    _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
+        "${arg_NO_DEFAULT_LIBRARIES}")
     set(script "${_vandrel_state_dir}/targets.cmake")
-    set(tool_args gen-cmake --target "${VANDREL_RUST_TARGET}" --cargo-version "${toolchain_version}"
-        ${configuration_args} -o "${script}")
-    foreach(crate IN LISTS arg_CRATES)
-        list(APPEND tool_args --crates "${crate}")
-    endforeach()
-    if(DEFINED arg_PROFILE)
-        list(APPEND tool_args --profile "${arg_PROFILE}")
-    endif()
-    if(arg_NO_DEFAULT_LIBRARIES)
-        list(APPEND tool_args --no-default-libraries)
-    endif()
-    _vandrel_run_tool(tool_output "${manifest}" "${_vandrel_workspace_root}" ${tool_args})
+    _vandrel_run_tool(tool_output "${manifest}" "${_vandrel_workspace_root}" gen-cmake
+        --target "${VANDREL_RUST_TARGET}" --cargo-version "${toolchain_version}"
+        ${configuration_options} ${import_options} -o "${script}")
     if(tool_output MATCHES "WARNING: ")
         message(WARNING "vandrel: the Rust target ${VANDREL_RUST_TARGET} was not recognized; "
             "its static libraries get no default system libraries.")
@@ -198,14 +181,7 @@ function(vandrel_import_crate)
 
     _vandrel_add_job_pool("${_vandrel_job_pool}")
     include("${script}")
-
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
-    foreach(file IN ITEMS Cargo.toml Cargo.lock)
-        if(EXISTS "${_vandrel_workspace_root}/${file}")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                "${_vandrel_workspace_root}/${file}")
-        endif()
-    endforeach()
+    _vandrel_add_configure_depends("${_vandrel_workspace_root}" "${manifest}")
 endfunction()
 
 #[[
@@ -230,45 +206,16 @@ function(_add_cargo_build)
     endforeach()
 
     set(name "${arg_TARGET}")
-    set(target_selection --lib)
-    if(TARGET "${name}")
-        get_target_property(type "${name}" TYPE)
-        if(type STREQUAL "EXECUTABLE")
-            set(target_selection --bin "${name}")
-        endif()
-    endif()
     if(TARGET "${name}-shared")
         # A cdylib has no SONAME: link it by name and search path, so that the program finds it
         # wherever the build tree puts the program.
         set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
     endif()
-
-    if(_vandrel_multi_config)
-        set(config_dir "${_vandrel_state_dir}/$<CONFIG>")
-        set(destination "${CMAKE_CURRENT_BINARY_DIR}/$<CONFIG>")
-    else()
-        set(config_dir "${_vandrel_state_dir}")
-        set(destination "${CMAKE_CURRENT_BINARY_DIR}")
-    endif()
-    _vandrel_profile_selection(profile_args profile_dir "${arg_PROFILE}")
-    set(artifact_dir "${_vandrel_state_dir}/target/${VANDREL_RUST_TARGET}/${profile_dir}")
-    set(artifacts "")
-    set(byproducts "")
-    foreach(file IN LISTS arg_BYPRODUCTS)
-        list(APPEND artifacts "${artifact_dir}/${file}")
-        list(APPEND byproducts "${destination}/${file}")
-    endforeach()
-
-    set(unset_env "${CMAKE_COMMAND}" -E env --unset=CARGO_TARGET_DIR)
-    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.24)
-        list(APPEND unset_env --)
-    endif()
+    _vandrel_cargo_command(cargo_command "${arg_PACKAGE}" "${name}" "${arg_MANIFEST_PATH}"
+        "${arg_PROFILE}")
+    _vandrel_artifact_copies(artifacts destination byproducts "${arg_PROFILE}" ${arg_BYPRODUCTS})
     add_custom_target("cargo-build_${name}"
-        COMMAND ${unset_env} "${VANDREL_CARGO}" build
-            --config "${config_dir}/.cargo/config"
-            --manifest-path "${arg_MANIFEST_PATH}"
-            --package "${arg_PACKAGE}" ${target_selection}
-            --target "${VANDREL_RUST_TARGET}" ${profile_args}
+        COMMAND ${cargo_command}
         # Copying only changed files keeps a build without changes from relinking anything.
         COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${artifacts} "${destination}"
         BYPRODUCTS ${byproducts}
@@ -278,6 +225,110 @@ function(_add_cargo_build)
         COMMAND_EXPAND_LISTS
         VERBATIM)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${arg_MANIFEST_PATH}")
+endfunction()
+
+# Sets `out_var` to the command that builds Rust target `name` of `package`: a library, or the
+# executable when `name` was declared as one.
+function(_vandrel_cargo_command out_var package name manifest profile)
+    set(target_selection --lib)
+    if(TARGET "${name}")
+        get_target_property(type "${name}" TYPE)
+        if(type STREQUAL "EXECUTABLE")
+            set(target_selection --bin "${name}")
+        endif()
+    endif()
+    if(_vandrel_multi_config)
+        set(config_file "${_vandrel_state_dir}/$<CONFIG>/.cargo/config")
+    else()
+        set(config_file "${_vandrel_state_dir}/.cargo/config")
+    endif()
+    _vandrel_profile_selection(profile_options profile_dir "${profile}")
+    # A target directory in the environment would win over the configuration file's.
+    set(command "${CMAKE_COMMAND}" -E env --unset=CARGO_TARGET_DIR)
+    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.24)
+        list(APPEND command --)
+    endif()
+    list(APPEND command "${VANDREL_CARGO}" build --config "${config_file}"
+        --manifest-path "${manifest}" --package "${package}" ${target_selection}
+        --target "${VANDREL_RUST_TARGET}" ${profile_options})
+    set(${out_var} "${command}" PARENT_SCOPE)
+endfunction()
+
+# Sets `artifacts_var` to where cargo leaves `files` for `profile`, `destination_var` to the
+# folder that they are copied to, and `byproducts_var` to the copies.
+function(_vandrel_artifact_copies artifacts_var destination_var byproducts_var profile)
+    _vandrel_profile_selection(profile_options profile_dir "${profile}")
+    set(artifact_dir "${_vandrel_state_dir}/target/${VANDREL_RUST_TARGET}/${profile_dir}")
+    set(destination "${CMAKE_CURRENT_BINARY_DIR}")
+    if(_vandrel_multi_config)
+        string(APPEND destination "/$<CONFIG>")
+    endif()
+    set(artifacts "")
+    set(byproducts "")
+    foreach(file IN LISTS ARGN)
+        list(APPEND artifacts "${artifact_dir}/${file}")
+        list(APPEND byproducts "${destination}/${file}")
+    endforeach()
+    set(${artifacts_var} "${artifacts}" PARENT_SCOPE)
+    set(${destination_var} "${destination}" PARENT_SCOPE)
+    set(${byproducts_var} "${byproducts}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to `path` made absolute from the current source directory; fails when there
+# is no such file.
+function(_vandrel_absolute_manifest out_var path)
+    cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+        OUTPUT_VARIABLE manifest)
+    if(NOT EXISTS "${manifest}")
+        message(FATAL_ERROR "vandrel_import_crate: MANIFEST_PATH ${manifest} does not exist.")
+    endif()
+    set(${out_var} "${manifest}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the root of the workspace of `manifest`, as the tool reports it.
+function(_vandrel_workspace_root out_var manifest)
+    cmake_path(GET manifest PARENT_PATH manifest_dir)
+    _vandrel_run_tool(root "${manifest}" "${manifest_dir}" print-root)
+    string(STRIP "${root}" root)
+    set(${out_var} "${root}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the folder below the current binary directory that holds the
+# configuration folders, cargo's target directory and the script for `manifest`.
+function(_vandrel_state_folder out_var workspace_root manifest)
+    cmake_path(GET workspace_root FILENAME name)
+    string(MAKE_C_IDENTIFIER "${name}" name)
+    string(SHA1 hash "${manifest}")
+    string(SUBSTRING "${hash}" 0 10 hash)
+    set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/_vandrel/${name}-${hash}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the gen-cmake options for the CRATES, PROFILE and NO_DEFAULT_LIBRARIES of
+# vandrel_import_crate().
+function(_vandrel_import_options out_var crates profile no_default_libraries)
+    set(options "")
+    foreach(crate IN LISTS crates)
+        list(APPEND options --crates "${crate}")
+    endforeach()
+    if(NOT profile STREQUAL "")
+        list(APPEND options --profile "${profile}")
+    endif()
+    if(no_default_libraries)
+        list(APPEND options --no-default-libraries)
+    endif()
+    set(${out_var} "${options}" PARENT_SCOPE)
+endfunction()
+
+# Makes a change of the workspace's Cargo.toml or Cargo.lock, or of `manifest`, run the
+# configure step again; _add_cargo_build adds each imported package's manifest.
+function(_vandrel_add_configure_depends workspace_root manifest)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
+    foreach(file IN ITEMS Cargo.toml Cargo.lock)
+        if(EXISTS "${workspace_root}/${file}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                "${workspace_root}/${file}")
+        endif()
+    endforeach()
 endfunction()
 
 # Sets `args_var` to cargo's profile options and `dir_var` to the folder below
