@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io_error.h"
+#include "padded_buffer.h"
 #include "result.h"
 #include "utf8.h"
 
@@ -51,7 +52,8 @@ struct StdoutUtf8Error {
 struct StderrUtf8Error {
     Utf8Error error;
 };
-// The JSON line did not parse into the metadata records.
+// The JSON line did not parse into the metadata records. `column` counts bytes from 1; it is 0
+// when the parser could not tell where the fault lies.
 struct JsonError {
     std::string message;
     std::size_t line;
@@ -60,8 +62,8 @@ struct JsonError {
 // No line of standard output starts with "{".
 struct NoJsonError {};
 
-using MetadataError =
-    std::variant<CargoMetadataError, IoError, StdoutUtf8Error, StderrUtf8Error, JsonError, NoJsonError>;
+using MetadataError = std::variant<CargoMetadataError, IoError, StdoutUtf8Error, StderrUtf8Error,
+                                   JsonError, NoJsonError>;
 
 // `CargoMetadata { stderr: "..." }`, `Io(...)`, `Utf8(...)`, `ErrUtf8(...)`, `Json(...)`, `NoJson`.
 std::string debug_description(const MetadataError& error);
@@ -71,8 +73,9 @@ std::string debug_description(const MetadataError& error);
 Result<WorkspaceMetadata, MetadataError> query_workspace_metadata(std::string_view cargo,
                                                                   std::string_view manifest_path);
 
-// Reads the standard output of a successful cargo run: checks UTF-8, picks the JSON line and
-// parses it. `Utf8`, `NoJson` or `Json` on failure.
-Result<WorkspaceMetadata, MetadataError> read_metadata_output(std::string stdout_bytes);
+// Reads the standard output of a successful cargo run (any bytes): checks UTF-8, picks the JSON
+// line and parses it where it lies; the result keeps `stdout_bytes`. `Utf8`, `NoJson` or `Json`
+// on failure.
+Result<WorkspaceMetadata, MetadataError> read_metadata_output(PaddedBuffer stdout_bytes);
 
 }  // namespace vandrel

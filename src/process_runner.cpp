@@ -167,15 +167,15 @@ Result<void, IoError> drain(const Pipe& out, const Pipe& err, ProcessOutput& out
     return {};
 }
 
-Result<ExitStatus, IoError> wait_for(pid_t pid) {
+Result<ChildStatus, IoError> wait_for(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
             return failure(last_io_error());
     }
     if (WIFSIGNALED(status))
-        return ExitStatus{ExitStatus::Kind::signaled, WTERMSIG(status)};
-    return ExitStatus{ExitStatus::Kind::exited, WEXITSTATUS(status)};
+        return ChildStatus{ChildStatus::Kind::signaled, WTERMSIG(status)};
+    return ChildStatus{ChildStatus::Kind::exited, WEXITSTATUS(status)};
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ Result<ProcessOutput, IoError> run_process(std::span<const std::string> argv) {
         return failure(pid.error());
     out.value().write_end.reset();
     err.value().write_end.reset();
-    ProcessOutput output{ExitStatus{ExitStatus::Kind::exited, 0}, {}, {}};
+    ProcessOutput output{ChildStatus{ChildStatus::Kind::exited, 0}, {}, {}};
     auto drained = drain(out.value(), err.value(), output);
     // On a failed read the pipes close first, so that the child ends on a broken pipe.
     out.value().read_end.reset();

@@ -12,18 +12,18 @@
 namespace vandrel {
 
 // How a child process ended: a normal exit with a code, or an end by a signal.
-struct ExitStatus {
+struct ChildStatus {
     enum class Kind { exited, signaled };
     Kind kind;
     int value;  // the exit code, or the signal number
 
     bool success() const { return kind == Kind::exited && value == 0; }
-    bool operator==(const ExitStatus&) const = default;
+    bool operator==(const ChildStatus&) const = default;
 };
 
 // Everything the child wrote, and how it ended. Standard output is kept padded for a JSON parser.
 struct ProcessOutput {
-    ExitStatus status;
+    ChildStatus status;
     PaddedBuffer stdout_bytes;
     std::string stderr_bytes;
 };

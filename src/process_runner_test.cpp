@@ -20,7 +20,7 @@ TEST(RunProcess, CollectsBothStreamsAndTheExitCode) {
     ASSERT_TRUE(result) << debug_description(result.error());
     EXPECT_EQ(result.value().stdout_bytes.view(), std::string_view("out\0put", 7));
     EXPECT_EQ(result.value().stderr_bytes, "err");
-    EXPECT_EQ(result.value().status, (ExitStatus{ExitStatus::Kind::exited, 3}));
+    EXPECT_EQ(result.value().status, (ChildStatus{ChildStatus::Kind::exited, 3}));
     EXPECT_FALSE(result.value().status.success());
 }
 
@@ -35,7 +35,7 @@ TEST(RunProcess, PassesArgumentsUnchangedWithoutAShell) {
 TEST(RunProcess, ReportsAnEndByASignal) {
     auto result = run_shell("kill -KILL $$");
     ASSERT_TRUE(result);
-    EXPECT_EQ(result.value().status, (ExitStatus{ExitStatus::Kind::signaled, SIGKILL}));
+    EXPECT_EQ(result.value().status, (ChildStatus{ChildStatus::Kind::signaled, SIGKILL}));
 }
 
 // The signal mask in a line "Sig...:\t<hex>" of /proc/self/status text.

@@ -1,0 +1,314 @@
+#include "metadata_json.h"
+
+#include <fmt/format.h>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "json_checker.h"
+
+namespace vandrel {
+namespace {
+
+namespace ondemand = simdjson::ondemand;
+using simdjson::error_code;
+
+static_assert(buffer_padding >= simdjson::SIMDJSON_PADDING);
+
+constexpr std::size_t root_depth = 1;
+
+constexpr std::array<std::string_view, 3> root_fields = {"packages", "workspace_members",
+                                                         "workspace_root"};
+constexpr std::array<std::string_view, 4> package_fields = {"name", "id", "manifest_path",
+                                                            "targets"};
+constexpr std::array<std::string_view, 2> target_fields = {"name", "kind"};
+
+// What the records view into: the line's bytes, the parser whose string buffer holds the texts
+// that needed unescaping, and the arrays that the spans of the records cover.
+struct MetadataStorage {
+    PaddedBuffer document;
+    ondemand::parser parser;
+    std::vector<TargetRecord> targets;
+    std::vector<std::string_view> kinds;
+};
+
+// A run of entries in one of the storage arrays, turned into a span once the array is complete.
+struct Slice {
+    std::size_t first;
+    std::size_t count;
+};
+
+// Walks the document once: the fields the tool reads go into the records, every other value is
+// checked and passed over.
+class MetadataReader {
+  public:
+    MetadataReader(ondemand::document& document, std::string_view line, MetadataStorage& storage)
+        : document_(document), line_(line), check_(document, line), storage_(storage) {}
+
+    // Reads the whole line into `metadata`, whose spans stay unset until `attach_spans`.
+    Result<void, JsonError> read(WorkspaceMetadata& metadata);
+
+    // Points the spans of the records into the storage arrays, which no longer change.
+    void attach_spans(WorkspaceMetadata& metadata) const;
+
+  private:
+    using FieldReader = Result<void, JsonError> (MetadataReader::*)(std::size_t field,
+                                                                    ondemand::value& value,
+                                                                    std::size_t depth);
+
+    Result<void, JsonError> read_record(ondemand::object object, std::size_t depth,
+                                        std::span<const std::string_view> fields,
+                                        FieldReader read_field);
+    template <typename ElementReader>
+    Result<void, JsonError> read_array(ondemand::value& value, std::string_view name,
+                                       std::size_t depth, ElementReader read_element);
+    Result<void, JsonError> read_root_field(std::size_t field, ondemand::value& value,
+                                            std::size_t depth);
+    Result<void, JsonError> read_package_field(std::size_t field, ondemand::value& value,
+                                               std::size_t depth);
+    Result<void, JsonError> read_target_field(std::size_t field, ondemand::value& value,
+                                              std::size_t depth);
+    Result<void, JsonError> read_package(ondemand::value& value, std::size_t depth);
+    Result<void, JsonError> read_target(ondemand::value& value, std::size_t depth);
+    Result<ondemand::object, JsonError> object_in(ondemand::value& value,
+                                                  std::string_view array_name);
+    Result<void, JsonError> read_text(ondemand::value& value, std::string_view preposition,
+                                      std::string_view name, std::string_view& text);
+    JsonError type_error(std::string_view expected, std::string_view preposition,
+                         std::string_view name, const char* where) const;
+
+    ondemand::document& document_;
+    std::string_view line_;
+    JsonChecker check_;
+    MetadataStorage& storage_;
+    std::vector<PackageRecord> packages_;
+    std::vector<std::string_view> members_;
+    std::string_view workspace_root_;
+    std::vector<Slice> package_targets_;
+    std::vector<Slice> target_kinds_;
+};
+
+Result<void, JsonError> MetadataReader::read(WorkspaceMetadata& metadata) {
+    ondemand::object root;
+    if (auto error = document_.get_object().get(root)) {
+        // The parser takes text after the value for an unclosed object; tell the two apart.
+        const std::size_t value_end = opening_value_end(line_);
+        if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT && value_end != line_.npos) {
+            const std::size_t rest = line_.find_first_not_of(" \t\r\n", value_end);
+            return failure(check_.syntax_error(simdjson::TRAILING_CONTENT,
+                                               line_.data() + std::min(rest, line_.size())));
+        }
+        return failure(check_.syntax_error(error, check_.line_end()));
+    }
+    VANDREL_TRY(read_record(root, root_depth, root_fields, &MetadataReader::read_root_field));
+    if (const char* rest = check_.current_position(); rest != check_.line_end()) {
+        return failure(check_.syntax_error(simdjson::TRAILING_CONTENT, rest));
+    }
+    metadata.packages = std::move(packages_);
+    metadata.workspace_members = std::move(members_);
+    metadata.workspace_root = workspace_root_;
+    return {};
+}
+
+void MetadataReader::attach_spans(WorkspaceMetadata& metadata) const {
+    for (std::size_t i = 0; i < storage_.targets.size(); ++i) {
+        storage_.targets[i].kind = {storage_.kinds.data() + target_kinds_[i].first,
+                                    target_kinds_[i].count};
+    }
+    for (std::size_t i = 0; i < metadata.packages.size(); ++i) {
+        metadata.packages[i].targets = {storage_.targets.data() + package_targets_[i].first,
+                                        package_targets_[i].count};
+    }
+}
+
+// Reads the fields of `object` (at `depth`): each of `fields` once, through `read_field` with
+// its index; any other key is checked and passed over. Every one of `fields` must appear.
+Result<void, JsonError> MetadataReader::read_record(ondemand::object object, std::size_t depth,
+                                                    std::span<const std::string_view> fields,
+                                                    FieldReader read_field) {
+    std::uint32_t seen = 0;
+    for (auto member : object) {
+        ondemand::field field;
+        if (auto error = std::move(member).get(field)) {
+            return failure(check_.syntax_error(error, check_.current_position()));
+        }
+        auto key = check_.key_text(field);
+        if (!key)
+            return failure(key.error());
+        const auto known = std::find(fields.begin(), fields.end(), key.value());
+        if (known == fields.end()) {
+            VANDREL_TRY(check_.skip_value(field.value(), depth + 1));
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(known - fields.begin());
+        if ((seen & (1U << index)) != 0) {
+            return failure(check_.error_at(fmt::format("duplicate field `{}`", *known),
+                                           field.key().raw() - 1));
+        }
+        seen |= 1U << index;
+        VANDREL_TRY((this->*read_field)(index, field.value(), depth + 1));
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if ((seen & (1U << i)) == 0) {
+            return failure(check_.error_at(fmt::format("missing field `{}`", fields[i]),
+                                           check_.closing_brace()));
+        }
+    }
+    return {};
+}
+
+// Reads the array `value` (the field `name`, at `depth`) with `read_element` for each element.
+template <typename ElementReader>
+Result<void, JsonError> MetadataReader::read_array(ondemand::value& value, std::string_view name,
+                                                   std::size_t depth, ElementReader read_element) {
+    ondemand::array array;
+    if (auto error = value.get_array().get(array)) {
+        const char* where = check_.current_position();
+        if (error != simdjson::INCORRECT_TYPE)
+            return failure(check_.syntax_error(error, where));
+        return failure(type_error("an array", "for", name, where));
+    }
+    for (auto member : array) {
+        ondemand::value element;
+        if (auto error = std::move(member).get(element)) {
+            return failure(check_.syntax_error(error, check_.current_position()));
+        }
+        VANDREL_TRY(read_element(element, depth + 1));
+    }
+    return {};
+}
+
+Result<void, JsonError> MetadataReader::read_root_field(std::size_t field, ondemand::value& value,
+                                                        std::size_t depth) {
+    if (field == 0) {
+        return read_array(
+            value, "packages", depth,
+            [this](ondemand::value& element, std::size_t at) { return read_package(element, at); });
+    }
+    if (field == 1) {
+        return read_array(
+            value, "workspace_members", depth, [this](ondemand::value& element, std::size_t) {
+                return read_text(element, "in", "workspace_members", members_.emplace_back());
+            });
+    }
+    return read_text(value, "for", "workspace_root", workspace_root_);
+}
+
+Result<void, JsonError> MetadataReader::read_package_field(std::size_t field,
+                                                           ondemand::value& value,
+                                                           std::size_t depth) {
+    PackageRecord& package = packages_.back();
+    switch (field) {
+        case 0:
+            return read_text(value, "for", "name", package.name);
+        case 1:
+            return read_text(value, "for", "id", package.id);
+        case 2:
+            return read_text(value, "for", "manifest_path", package.manifest_path);
+        default:
+            break;
+    }
+    Slice& targets = package_targets_.back();
+    auto result = read_array(
+        value, "targets", depth,
+        [this](ondemand::value& element, std::size_t at) { return read_target(element, at); });
+    targets.count = storage_.targets.size() - targets.first;
+    return result;
+}
+
+Result<void, JsonError> MetadataReader::read_target_field(std::size_t field, ondemand::value& value,
+                                                          std::size_t depth) {
+    if (field == 0)
+        return read_text(value, "for", "name", storage_.targets.back().name);
+    Slice& kinds = target_kinds_.back();
+    auto result = read_array(value, "kind", depth, [this](ondemand::value& element, std::size_t) {
+        return read_text(element, "in", "kind", storage_.kinds.emplace_back());
+    });
+    kinds.count = storage_.kinds.size() - kinds.first;
+    return result;
+}
+
+Result<void, JsonError> MetadataReader::read_package(ondemand::value& value, std::size_t depth) {
+    auto object = object_in(value, "packages");
+    if (!object)
+        return failure(object.error());
+    packages_.emplace_back();
+    package_targets_.push_back({storage_.targets.size(), 0});
+    return read_record(object.value(), depth, package_fields, &MetadataReader::read_package_field);
+}
+
+Result<void, JsonError> MetadataReader::read_target(ondemand::value& value, std::size_t depth) {
+    auto object = object_in(value, "targets");
+    if (!object)
+        return failure(object.error());
+    storage_.targets.emplace_back();
+    target_kinds_.push_back({storage_.kinds.size(), 0});
+    return read_record(object.value(), depth, target_fields, &MetadataReader::read_target_field);
+}
+
+// The element `value` of the array `array_name` as an object.
+Result<ondemand::object, JsonError> MetadataReader::object_in(ondemand::value& value,
+                                                              std::string_view array_name) {
+    ondemand::object object;
+    if (auto error = value.get_object().get(object)) {
+        const char* where = check_.current_position();
+        if (error != simdjson::INCORRECT_TYPE)
+            return failure(check_.syntax_error(error, where));
+        return failure(type_error("an object", "in", array_name, where));
+    }
+    return object;
+}
+
+// Reads the string `value` of the field `name` (or an element of the array `name`) into `text`.
+Result<void, JsonError> MetadataReader::read_text(ondemand::value& value,
+                                                  std::string_view preposition,
+                                                  std::string_view name, std::string_view& text) {
+    const char* start = value.raw_json_token().data();
+    if (*start != '"')
+        return failure(type_error("a string", preposition, name, start));
+    auto result = check_.string_text(value);
+    if (!result)
+        return failure(result.error());
+    text = result.value();
+    return {};
+}
+
+JsonError MetadataReader::type_error(std::string_view expected, std::string_view preposition,
+                                     std::string_view name, const char* where) const {
+    return check_.error_at(
+        fmt::format("invalid type: expected {} {} `{}`", expected, preposition, name), where);
+}
+
+}  // namespace
+
+Result<WorkspaceMetadata, JsonError> parse_metadata_line(PaddedBuffer document,
+                                                         std::size_t line_start,
+                                                         std::size_t line_size) {
+    auto storage = std::make_shared<MetadataStorage>();
+    storage->document = std::move(document);
+    const std::string_view line = storage->document.view().substr(line_start, line_size);
+    const simdjson::padded_string_view json(line.data(), line.size(),
+                                            storage->document.readable_size() - line_start);
+    // Room for one level below the deepest container that the checks let through.
+    if (auto error = storage->parser.allocate(line.size(), max_json_depth + 1)) {
+        return failure(first_pass_error(error, line));
+    }
+    ondemand::document parsed;
+    if (auto error = storage->parser.iterate(json).get(parsed)) {
+        return failure(first_pass_error(error, line));
+    }
+    WorkspaceMetadata metadata;
+    MetadataReader reader(parsed, line, *storage);
+    VANDREL_TRY(reader.read(metadata));
+    reader.attach_spans(metadata);
+    metadata.storage = std::move(storage);
+    return metadata;
+}
+
+}  // namespace vandrel
