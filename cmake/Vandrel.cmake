@@ -507,13 +507,15 @@ function(_vandrel_default_rust_target working_dir)
 endfunction()
 
 # Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,
-# else one built from this source tree, else `vandrel` from the PATH.
+# else one built from this source tree (brought up to date once in each configure run), else
+# `vandrel` from the PATH.
 function(_vandrel_find_tool)
     set(bootstrapped "${CMAKE_BINARY_DIR}/_vandrel/tool/bin/vandrel")
     if(CMAKE_HOST_WIN32)
         string(APPEND bootstrapped ".exe")
     endif()
-    if(VANDREL_EXECUTABLE AND NOT VANDREL_EXECUTABLE STREQUAL bootstrapped)
+    get_property(built_in_this_run GLOBAL PROPERTY _VANDREL_TOOL_BUILT)
+    if(built_in_this_run OR (VANDREL_EXECUTABLE AND NOT VANDREL_EXECUTABLE STREQUAL bootstrapped))
         return()
     endif()
     set(doc "The vandrel tool that writes the CMake script of a Cargo workspace")
@@ -523,6 +525,7 @@ function(_vandrel_find_tool)
     elseif(EXISTS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/main.cpp")
         cmake_path(GET CMAKE_CURRENT_FUNCTION_LIST_DIR PARENT_PATH source_dir)
         _vandrel_build_tool("${source_dir}" "${CMAKE_BINARY_DIR}/_vandrel/tool")
+        set_property(GLOBAL PROPERTY _VANDREL_TOOL_BUILT TRUE)
         set(VANDREL_EXECUTABLE "${bootstrapped}" CACHE FILEPATH "${doc}" FORCE)
     else()
         find_program(VANDREL_EXECUTABLE NAMES vandrel DOC "${doc}")
