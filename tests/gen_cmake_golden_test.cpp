@@ -186,23 +186,23 @@ TEST_P(GoldenScript, MatchesExpectedScript) {
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenScript, ::testing::ValuesIn(golden_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Real cargo on the small workspace under tests/workspaces/basic: a static and shared library
-// crate and an executable crate.
-TEST(GenCmakeRealCargo, BasicWorkspaceMatchesExpectedScript) {
+// Real cargo on the small workspace under tests/workspaces/gen_cmake_basic: a static and shared
+// library crate and an executable crate.
+TEST(GenCmakeRealCargo, SmallWorkspaceMatchesExpectedScript) {
     if (!cargo_on_path())
         GTEST_SKIP() << "no cargo on PATH";
     ScratchDirectory scratch;
     add_cargo_config(scratch.path() / "Debug");
     add_cargo_config(scratch.path() / "Release");
-    std::filesystem::path workspace =
-        std::filesystem::canonical(std::filesystem::path(TESTS_SOURCE_DIR) / "workspaces/basic");
+    std::filesystem::path workspace = std::filesystem::canonical(
+        std::filesystem::path(TESTS_SOURCE_DIR) / "workspaces/gen_cmake_basic");
     GenCmakeRun run{
         {}, linux_arguments({"--configuration-types", "Debug,Release"}), scratch.path()};
     run.cargo = "cargo";
     run.manifest_path = (workspace / "Cargo.toml").string();
     RunResult result = run_gen_cmake(run);
     ASSERT_EQ(result.status, 0) << result.err;
-    expect_golden(replace_all(result.out, workspace.string(), "@WORKSPACE@"), "real_cargo_basic");
+    expect_golden(replace_all(result.out, workspace.string(), "@WORKSPACE@"), "real_cargo");
 }
 
 }  // namespace
