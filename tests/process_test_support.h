@@ -1,0 +1,74 @@
+// Helpers for tests that run the built tool as a process: a fake cargo told what to do through
+// a directory of instruction files, and a runner that captures the tool's streams and status.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vandrel::testing {
+
+// The fake cargo program (tests/fake_cargo.cpp), for `--cargo`.
+inline constexpr std::string_view fake_cargo_program = FAKE_CARGO_EXECUTABLE;
+
+// A fresh instruction directory for the fake cargo, removed with everything in it. By default
+// the fake cargo prints nothing and exits with status 0.
+class FakeCargo {
+  public:
+    FakeCargo();
+    ~FakeCargo();
+    FakeCargo(const FakeCargo&) = delete;
+    FakeCargo& operator=(const FakeCargo&) = delete;
+
+    const std::filesystem::path& directory() const { return directory_; }
+
+    FakeCargo& prints(std::string_view stdout_bytes);
+    FakeCargo& prints_to_stderr(std::string_view stderr_bytes);
+    FakeCargo& exits_with(int status);
+    FakeCargo& dies_of(int signal);
+    // Writes `bytes` bytes to each output stream, alternating, before anything else.
+    FakeCargo& floods(std::size_t bytes);
+
+    // Whether the fake cargo ran since the last `forget_run` (each `run_vandrel` calls it).
+    bool started() const;
+    void forget_run() const;
+    // The arguments of its last run, after the program name.
+    std::vector<std::string> arguments() const;
+
+  private:
+    void write(std::string_view name, std::string_view bytes) const;
+
+    std::filesystem::path directory_;
+};
+
+// An environment variable set for one run.
+struct EnvironmentVariable {
+    std::string name;
+    std::string value;
+};
+
+// What a run of the tool left: its standard output and error, its exit status (128 plus the
+// signal number when a signal ended it), and whether the fake cargo was started.
+struct VandrelRun {
+    std::string out;
+    std::string err;
+    int status = -1;
+    bool cargo_started = false;
+};
+
+// Runs the built tool with `arguments` (after the program name) and `environment` added to this
+// process's environment, and waits for it. Fails the current test when it cannot be started.
+VandrelRun run_vandrel(const std::vector<std::string>& arguments,
+                       const std::vector<EnvironmentVariable>& environment = {});
+
+// The same with FAKE_CARGO_DIR set to `cargo`'s directory; tells whether `cargo` ran.
+VandrelRun run_vandrel(const std::vector<std::string>& arguments, const FakeCargo& cargo,
+                       const std::vector<EnvironmentVariable>& environment = {});
+
+// `--manifest-path manifest --cargo <fake cargo> subcommand...`: the usual command line.
+std::vector<std::string> with_fake_cargo(std::string_view manifest,
+                                         const std::vector<std::string>& subcommand);
+
+}  // namespace vandrel::testing
