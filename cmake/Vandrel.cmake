@@ -133,7 +133,8 @@ reports.  Both commands run in the workspace root, so a
 include_guard(GLOBAL)
 
 if(CMAKE_VERSION VERSION_LESS 3.21)
-    message(FATAL_ERROR "The Vandrel module needs CMake 3.21 or newer; this is CMake ${CMAKE_VERSION}.")
+    message(FATAL_ERROR
+        "The Vandrel module needs CMake 3.21 or newer; this is CMake ${CMAKE_VERSION}.")
 endif()
 
 cmake_policy(PUSH)
@@ -152,8 +153,8 @@ function(vandrel_import_crate)
         message(FATAL_ERROR "vandrel_import_crate: ${arg_KEYWORDS_MISSING_VALUES} needs a value.")
     endif()
     if(NOT DEFINED arg_MANIFEST_PATH)
-        message(FATAL_ERROR
-            "vandrel_import_crate: MANIFEST_PATH is required: give the Cargo.toml of the workspace.")
+        message(FATAL_ERROR "vandrel_import_crate: MANIFEST_PATH is required: give the "
+            "Cargo.toml of the workspace.")
     endif()
     _vandrel_absolute_manifest(manifest "${arg_MANIFEST_PATH}")
     _vandrel_find_cargo()

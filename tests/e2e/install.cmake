@@ -9,7 +9,8 @@ set(config_args "")
 if(CONFIG)
     set(config_args --config "${CONFIG}")
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BINARY_DIR}" --prefix "${PREFIX}" ${config_args}
+execute_process(
+    COMMAND "${CMAKE_COMMAND}" --install "${BINARY_DIR}" --prefix "${PREFIX}" ${config_args}
     RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "e2e: cmake --install failed (${status})")

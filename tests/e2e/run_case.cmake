@@ -170,5 +170,6 @@ if(DEFINED CHECK_RECONFIGURE)
     list(GET CONFIGS 0 config)
     file(TOUCH "${source_dir}/${CHECK_RECONFIGURE}")
     build("${config}")
-    expect_match("the build after touching ${CHECK_RECONFIGURE}" "${output}" "Re-running CMake|-- Configuring done")
+    expect_match("the build after touching ${CHECK_RECONFIGURE}" "${output}"
+        "Re-running CMake|-- Configuring done")
 endif()
