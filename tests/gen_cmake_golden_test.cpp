@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,6 +164,11 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
         text.replace(at, from.size(), to);
     return text;
+}
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const GoldenCase& row, std::ostream* out) {
+    *out << row.name;
 }
 
 class GoldenScript : public ::testing::TestWithParam<GoldenCase> {};
