@@ -1,5 +1,9 @@
 #include "json_checker.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -10,9 +14,20 @@ namespace {
 namespace ondemand = simdjson::ondemand;
 using simdjson::error_code;
 
-// The first '"' or '\' at or after `text`, eight bytes at a time. One of them ends every string
+// The first '"' or '\' at or after `text`, a block at a time. One of them ends every string
 // of the line, and the padding after the line makes reading a little past it safe.
 const char* find_quote_or_backslash(const char* text) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (;; text += sizeof(__m128i)) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)));
+        if (found != 0)
+            return text + std::countr_zero(static_cast<unsigned>(found));
+    }
+#else
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     for (;; text += sizeof(std::uint64_t)) {
@@ -25,6 +40,7 @@ const char* find_quote_or_backslash(const char* text) {
         if (found != 0)
             return text + std::countr_zero(found) / 8;
     }
+#endif
 }
 
 // Calls `visit(offset, in_string)` for each byte of `line` until it returns true, skipping the
@@ -46,11 +62,10 @@ std::size_t scan_line(std::string_view line, Visit visit) {
 
 }  // namespace
 
-Result<void, JsonError> JsonChecker::skip_value(ondemand::value& value, std::size_t depth) {
+error_code JsonChecker::skip_value(ondemand::value& value, std::size_t depth) {
     ondemand::json_type type;
-    if (auto error = value.type().get(type)) {
-        return failure(syntax_error(error, current_position()));
-    }
+    if (auto error = value.type().get(type))
+        return fail(error);
     switch (type) {
         case ondemand::json_type::object:
             return skip_object(value, depth);
@@ -68,93 +83,94 @@ Result<void, JsonError> JsonChecker::skip_value(ondemand::value& value, std::siz
         case ondemand::json_type::string:
             break;
     }
-    auto text = string_text(value);
-    if (!text)
-        return failure(text.error());
-    return {};
+    std::string_view text;
+    return string_text(value, text);
 }
 
-Result<void, JsonError> JsonChecker::skip_object(ondemand::value& value, std::size_t depth) {
-    if (depth > max_json_depth) {
-        return failure(syntax_error(simdjson::DEPTH_ERROR, current_position()));
-    }
+error_code JsonChecker::skip_object(ondemand::value& value, std::size_t depth) {
+    if (depth > max_json_depth)
+        return fail(simdjson::DEPTH_ERROR);
     ondemand::object object;
-    if (auto error = value.get_object().get(object)) {
-        return failure(syntax_error(error, current_position()));
-    }
+    if (auto error = value.get_object().get(object))
+        return fail(error);
     for (auto member : object) {
-        ondemand::field field;
-        if (auto error = std::move(member).get(field)) {
-            return failure(syntax_error(error, current_position()));
-        }
-        auto key = key_text(field);
-        if (!key)
-            return failure(key.error());
-        VANDREL_TRY(skip_value(field.value(), depth + 1));
+        if (auto error = member.error())
+            return fail(error);
+        ondemand::field& field = member.value_unsafe();
+        std::string_view key;
+        if (auto error = key_text(field, key))
+            return error;
+        if (auto error = skip_value(field.value(), depth + 1))
+            return error;
     }
-    return {};
+    return simdjson::SUCCESS;
 }
 
-Result<void, JsonError> JsonChecker::skip_array(ondemand::value& value, std::size_t depth) {
-    if (depth > max_json_depth) {
-        return failure(syntax_error(simdjson::DEPTH_ERROR, current_position()));
-    }
+error_code JsonChecker::skip_array(ondemand::value& value, std::size_t depth) {
+    if (depth > max_json_depth)
+        return fail(simdjson::DEPTH_ERROR);
     ondemand::array array;
-    if (auto error = value.get_array().get(array)) {
-        return failure(syntax_error(error, current_position()));
-    }
+    if (auto error = value.get_array().get(array))
+        return fail(error);
     for (auto member : array) {
-        ondemand::value element;
-        if (auto error = std::move(member).get(element)) {
-            return failure(syntax_error(error, current_position()));
-        }
-        VANDREL_TRY(skip_value(element, depth + 1));
+        if (auto error = member.error())
+            return fail(error);
+        if (auto error = skip_value(member.value_unsafe(), depth + 1))
+            return error;
     }
-    return {};
+    return simdjson::SUCCESS;
 }
 
 // A failed check leaves the parser on the value, so its position is the value's.
-Result<void, JsonError> JsonChecker::scalar_checked(error_code error, error_code reported) {
+error_code JsonChecker::scalar_checked(error_code error, error_code reported) {
     if (error == simdjson::SUCCESS)
-        return {};
-    const error_code shown = error == simdjson::INCORRECT_TYPE ? reported : error;
-    return failure(syntax_error(shown, current_position()));
+        return error;
+    return fail(error == simdjson::INCORRECT_TYPE ? reported : error);
 }
 
 // A string without escapes is already checked by the parser's first pass; only escapes need
 // the parser's unescaping, which checks them.
-Result<std::string_view, JsonError> JsonChecker::string_text(ondemand::value& value) {
+error_code JsonChecker::string_text(ondemand::value& value, std::string_view& text) {
     const char* start = value.raw_json_token().data();
     const char* end = find_quote_or_backslash(start + 1);
     if (*end == '"') {
-        (void)value.get_raw_json_string();
-        return std::string_view(start + 1, static_cast<std::size_t>(end - start - 1));
+        text = std::string_view(start + 1, static_cast<std::size_t>(end - start - 1));
+        return value.get_raw_json_string().error();
     }
-    std::string_view text;
     if (auto error = value.get_string().get(text))
-        return failure(syntax_error(error, start));
-    return text;
+        return fail(error, start);
+    return simdjson::SUCCESS;
 }
 
-Result<std::string_view, JsonError> JsonChecker::key_text(ondemand::field& field) {
+error_code JsonChecker::key_text(ondemand::field& field, std::string_view& key) {
     const char* start = field.key().raw();
     const char* end = find_quote_or_backslash(start);
-    if (*end == '"')
-        return std::string_view(start, static_cast<std::size_t>(end - start));
-    std::string_view text;
-    if (auto error = field.unescaped_key().get(text)) {
-        return failure(syntax_error(error, start - 1));
+    if (*end == '"') {
+        key = std::string_view(start, static_cast<std::size_t>(end - start));
+        return simdjson::SUCCESS;
     }
-    return text;
+    if (auto error = field.unescaped_key().get(key))
+        return fail(error, start - 1);
+    return simdjson::SUCCESS;
 }
 
-JsonError JsonChecker::syntax_error(error_code error, const char* where) const {
-    return error_at(simdjson::error_message(error), where);
+error_code JsonChecker::fail(error_code error, const char* where) {
+    fail(std::string(simdjson::error_message(error)), where);
+    return error;
 }
 
-JsonError JsonChecker::error_at(std::string message, const char* where) const {
-    const auto offset = static_cast<std::size_t>(where - line_.data());
-    return JsonError{std::move(message), 1, std::min(offset, line_.size()) + 1};
+// Any code but success serves for a failure with a message of its own: `fault` tells it.
+error_code JsonChecker::fail(std::string message, const char* where) {
+    if (fault_column_ == 0) {
+        const auto offset = static_cast<std::size_t>(where - line_.data());
+        fault_message_ = std::move(message);
+        fault_column_ = std::min(offset, line_.size()) + 1;
+    }
+    return simdjson::TAPE_ERROR;
+}
+
+JsonError JsonChecker::fault() const {
+    return JsonError{fault_message_, 1, fault_column_};
 }
 
 const char* JsonChecker::current_position() {

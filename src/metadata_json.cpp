@@ -45,7 +45,7 @@ struct Slice {
 };
 
 // Walks the document once: the fields the tool reads go into the records, every other value is
-// checked and passed over.
+// checked and passed over. Failures travel back as error codes; the checker keeps the first.
 class MetadataReader {
   public:
     MetadataReader(ondemand::document& document, std::string_view line, MetadataStorage& storage)
@@ -58,30 +58,26 @@ class MetadataReader {
     void attach_spans(WorkspaceMetadata& metadata) const;
 
   private:
-    using FieldReader = Result<void, JsonError> (MetadataReader::*)(std::size_t field,
-                                                                    ondemand::value& value,
-                                                                    std::size_t depth);
+    using FieldReader = error_code (MetadataReader::*)(std::size_t field, ondemand::value& value,
+                                                       std::size_t depth);
 
-    Result<void, JsonError> read_record(ondemand::object object, std::size_t depth,
-                                        std::span<const std::string_view> fields,
-                                        FieldReader read_field);
+    error_code read_root();
+    error_code read_record(ondemand::object& object, std::size_t depth,
+                           std::span<const std::string_view> fields, FieldReader read_field);
     template <typename ElementReader>
-    Result<void, JsonError> read_array(ondemand::value& value, std::string_view name,
-                                       std::size_t depth, ElementReader read_element);
-    Result<void, JsonError> read_root_field(std::size_t field, ondemand::value& value,
-                                            std::size_t depth);
-    Result<void, JsonError> read_package_field(std::size_t field, ondemand::value& value,
-                                               std::size_t depth);
-    Result<void, JsonError> read_target_field(std::size_t field, ondemand::value& value,
-                                              std::size_t depth);
-    Result<void, JsonError> read_package(ondemand::value& value, std::size_t depth);
-    Result<void, JsonError> read_target(ondemand::value& value, std::size_t depth);
-    Result<ondemand::object, JsonError> object_in(ondemand::value& value,
-                                                  std::string_view array_name);
-    Result<void, JsonError> read_text(ondemand::value& value, std::string_view preposition,
-                                      std::string_view name, std::string_view& text);
-    JsonError type_error(std::string_view expected, std::string_view preposition,
-                         std::string_view name, const char* where) const;
+    error_code read_array(ondemand::value& value, std::string_view name, std::size_t depth,
+                          ElementReader read_element);
+    error_code read_root_field(std::size_t field, ondemand::value& value, std::size_t depth);
+    error_code read_package_field(std::size_t field, ondemand::value& value, std::size_t depth);
+    error_code read_target_field(std::size_t field, ondemand::value& value, std::size_t depth);
+    error_code read_package(ondemand::value& value, std::size_t depth);
+    error_code read_target(ondemand::value& value, std::size_t depth);
+    error_code object_in(ondemand::value& value, std::string_view array_name,
+                         ondemand::object& object);
+    error_code read_text(ondemand::value& value, std::string_view preposition,
+                         std::string_view name, std::string_view& text);
+    error_code type_error(std::string_view expected, std::string_view preposition,
+                          std::string_view name, const char* where);
 
     ondemand::document& document_;
     std::string_view line_;
@@ -95,25 +91,32 @@ class MetadataReader {
 };
 
 Result<void, JsonError> MetadataReader::read(WorkspaceMetadata& metadata) {
-    ondemand::object root;
-    if (auto error = document_.get_object().get(root)) {
-        // The parser takes text after the value for an unclosed object; tell the two apart.
-        const std::size_t value_end = opening_value_end(line_);
-        if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT && value_end != line_.npos) {
-            const std::size_t rest = line_.find_first_not_of(" \t\r\n", value_end);
-            return failure(check_.syntax_error(simdjson::TRAILING_CONTENT,
-                                               line_.data() + std::min(rest, line_.size())));
-        }
-        return failure(check_.syntax_error(error, check_.line_end()));
-    }
-    VANDREL_TRY(read_record(root, root_depth, root_fields, &MetadataReader::read_root_field));
-    if (const char* rest = check_.current_position(); rest != check_.line_end()) {
-        return failure(check_.syntax_error(simdjson::TRAILING_CONTENT, rest));
-    }
+    if (read_root() != simdjson::SUCCESS)
+        return failure(check_.fault());
     metadata.packages = std::move(packages_);
     metadata.workspace_members = std::move(members_);
     metadata.workspace_root = workspace_root_;
     return {};
+}
+
+error_code MetadataReader::read_root() {
+    ondemand::object root;
+    if (auto error = document_.get_object().get(root)) {
+        // The parser takes text after the value for an unclosed object; tell the two apart.
+        const std::size_t value_end = opening_value_end(line_);
+        if (error != simdjson::INCOMPLETE_ARRAY_OR_OBJECT || value_end == line_.npos) {
+            return check_.fail(error, check_.line_end());
+        }
+        const std::size_t rest = line_.find_first_not_of(" \t\r\n", value_end);
+        return check_.fail(simdjson::TRAILING_CONTENT, line_.data() + std::min(rest, line_.size()));
+    }
+    if (auto error = read_record(root, root_depth, root_fields, &MetadataReader::read_root_field)) {
+        return error;
+    }
+    if (const char* rest = check_.current_position(); rest != check_.line_end()) {
+        return check_.fail(simdjson::TRAILING_CONTENT, rest);
+    }
+    return simdjson::SUCCESS;
 }
 
 void MetadataReader::attach_spans(WorkspaceMetadata& metadata) const {
@@ -129,63 +132,61 @@ void MetadataReader::attach_spans(WorkspaceMetadata& metadata) const {
 
 // Reads the fields of `object` (at `depth`): each of `fields` once, through `read_field` with
 // its index; any other key is checked and passed over. Every one of `fields` must appear.
-Result<void, JsonError> MetadataReader::read_record(ondemand::object object, std::size_t depth,
-                                                    std::span<const std::string_view> fields,
-                                                    FieldReader read_field) {
+error_code MetadataReader::read_record(ondemand::object& object, std::size_t depth,
+                                       std::span<const std::string_view> fields,
+                                       FieldReader read_field) {
     std::uint32_t seen = 0;
     for (auto member : object) {
-        ondemand::field field;
-        if (auto error = std::move(member).get(field)) {
-            return failure(check_.syntax_error(error, check_.current_position()));
-        }
-        auto key = check_.key_text(field);
-        if (!key)
-            return failure(key.error());
-        const auto known = std::find(fields.begin(), fields.end(), key.value());
+        if (auto error = member.error())
+            return check_.fail(error);
+        ondemand::field& field = member.value_unsafe();
+        std::string_view key;
+        if (auto error = check_.key_text(field, key))
+            return error;
+        const auto known = std::find(fields.begin(), fields.end(), key);
         if (known == fields.end()) {
-            VANDREL_TRY(check_.skip_value(field.value(), depth + 1));
+            if (auto error = check_.skip_value(field.value(), depth + 1))
+                return error;
             continue;
         }
         const auto index = static_cast<std::size_t>(known - fields.begin());
         if ((seen & (1U << index)) != 0) {
-            return failure(check_.error_at(fmt::format("duplicate field `{}`", *known),
-                                           field.key().raw() - 1));
+            return check_.fail(fmt::format("duplicate field `{}`", *known), field.key().raw() - 1);
         }
         seen |= 1U << index;
-        VANDREL_TRY((this->*read_field)(index, field.value(), depth + 1));
+        if (auto error = (this->*read_field)(index, field.value(), depth + 1))
+            return error;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if ((seen & (1U << i)) == 0) {
-            return failure(check_.error_at(fmt::format("missing field `{}`", fields[i]),
-                                           check_.closing_brace()));
+            return check_.fail(fmt::format("missing field `{}`", fields[i]),
+                               check_.closing_brace());
         }
     }
-    return {};
+    return simdjson::SUCCESS;
 }
 
 // Reads the array `value` (the field `name`, at `depth`) with `read_element` for each element.
 template <typename ElementReader>
-Result<void, JsonError> MetadataReader::read_array(ondemand::value& value, std::string_view name,
-                                                   std::size_t depth, ElementReader read_element) {
+error_code MetadataReader::read_array(ondemand::value& value, std::string_view name,
+                                      std::size_t depth, ElementReader read_element) {
     ondemand::array array;
     if (auto error = value.get_array().get(array)) {
-        const char* where = check_.current_position();
         if (error != simdjson::INCORRECT_TYPE)
-            return failure(check_.syntax_error(error, where));
-        return failure(type_error("an array", "for", name, where));
+            return check_.fail(error);
+        return type_error("an array", "for", name, check_.current_position());
     }
     for (auto member : array) {
-        ondemand::value element;
-        if (auto error = std::move(member).get(element)) {
-            return failure(check_.syntax_error(error, check_.current_position()));
-        }
-        VANDREL_TRY(read_element(element, depth + 1));
+        if (auto error = member.error())
+            return check_.fail(error);
+        if (auto error = read_element(member.value_unsafe(), depth + 1))
+            return error;
     }
-    return {};
+    return simdjson::SUCCESS;
 }
 
-Result<void, JsonError> MetadataReader::read_root_field(std::size_t field, ondemand::value& value,
-                                                        std::size_t depth) {
+error_code MetadataReader::read_root_field(std::size_t field, ondemand::value& value,
+                                           std::size_t depth) {
     if (field == 0) {
         return read_array(
             value, "packages", depth,
@@ -200,9 +201,8 @@ Result<void, JsonError> MetadataReader::read_root_field(std::size_t field, ondem
     return read_text(value, "for", "workspace_root", workspace_root_);
 }
 
-Result<void, JsonError> MetadataReader::read_package_field(std::size_t field,
-                                                           ondemand::value& value,
-                                                           std::size_t depth) {
+error_code MetadataReader::read_package_field(std::size_t field, ondemand::value& value,
+                                              std::size_t depth) {
     PackageRecord& package = packages_.back();
     switch (field) {
         case 0:
@@ -215,73 +215,67 @@ Result<void, JsonError> MetadataReader::read_package_field(std::size_t field,
             break;
     }
     Slice& targets = package_targets_.back();
-    auto result = read_array(
+    const error_code error = read_array(
         value, "targets", depth,
         [this](ondemand::value& element, std::size_t at) { return read_target(element, at); });
     targets.count = storage_.targets.size() - targets.first;
-    return result;
+    return error;
 }
 
-Result<void, JsonError> MetadataReader::read_target_field(std::size_t field, ondemand::value& value,
-                                                          std::size_t depth) {
+error_code MetadataReader::read_target_field(std::size_t field, ondemand::value& value,
+                                             std::size_t depth) {
     if (field == 0)
         return read_text(value, "for", "name", storage_.targets.back().name);
     Slice& kinds = target_kinds_.back();
-    auto result = read_array(value, "kind", depth, [this](ondemand::value& element, std::size_t) {
-        return read_text(element, "in", "kind", storage_.kinds.emplace_back());
-    });
+    const error_code error =
+        read_array(value, "kind", depth, [this](ondemand::value& element, std::size_t) {
+            return read_text(element, "in", "kind", storage_.kinds.emplace_back());
+        });
     kinds.count = storage_.kinds.size() - kinds.first;
-    return result;
+    return error;
 }
 
-Result<void, JsonError> MetadataReader::read_package(ondemand::value& value, std::size_t depth) {
-    auto object = object_in(value, "packages");
-    if (!object)
-        return failure(object.error());
+error_code MetadataReader::read_package(ondemand::value& value, std::size_t depth) {
+    ondemand::object object;
+    if (auto error = object_in(value, "packages", object))
+        return error;
     packages_.emplace_back();
     package_targets_.push_back({storage_.targets.size(), 0});
-    return read_record(object.value(), depth, package_fields, &MetadataReader::read_package_field);
+    return read_record(object, depth, package_fields, &MetadataReader::read_package_field);
 }
 
-Result<void, JsonError> MetadataReader::read_target(ondemand::value& value, std::size_t depth) {
-    auto object = object_in(value, "targets");
-    if (!object)
-        return failure(object.error());
+error_code MetadataReader::read_target(ondemand::value& value, std::size_t depth) {
+    ondemand::object object;
+    if (auto error = object_in(value, "targets", object))
+        return error;
     storage_.targets.emplace_back();
     target_kinds_.push_back({storage_.kinds.size(), 0});
-    return read_record(object.value(), depth, target_fields, &MetadataReader::read_target_field);
+    return read_record(object, depth, target_fields, &MetadataReader::read_target_field);
 }
 
-// The element `value` of the array `array_name` as an object.
-Result<ondemand::object, JsonError> MetadataReader::object_in(ondemand::value& value,
-                                                              std::string_view array_name) {
-    ondemand::object object;
+// Opens the element `value` of the array `array_name` as `object`.
+error_code MetadataReader::object_in(ondemand::value& value, std::string_view array_name,
+                                     ondemand::object& object) {
     if (auto error = value.get_object().get(object)) {
-        const char* where = check_.current_position();
         if (error != simdjson::INCORRECT_TYPE)
-            return failure(check_.syntax_error(error, where));
-        return failure(type_error("an object", "in", array_name, where));
+            return check_.fail(error);
+        return type_error("an object", "in", array_name, check_.current_position());
     }
-    return object;
+    return simdjson::SUCCESS;
 }
 
 // Reads the string `value` of the field `name` (or an element of the array `name`) into `text`.
-Result<void, JsonError> MetadataReader::read_text(ondemand::value& value,
-                                                  std::string_view preposition,
-                                                  std::string_view name, std::string_view& text) {
+error_code MetadataReader::read_text(ondemand::value& value, std::string_view preposition,
+                                     std::string_view name, std::string_view& text) {
     const char* start = value.raw_json_token().data();
     if (*start != '"')
-        return failure(type_error("a string", preposition, name, start));
-    auto result = check_.string_text(value);
-    if (!result)
-        return failure(result.error());
-    text = result.value();
-    return {};
+        return type_error("a string", preposition, name, start);
+    return check_.string_text(value, text);
 }
 
-JsonError MetadataReader::type_error(std::string_view expected, std::string_view preposition,
-                                     std::string_view name, const char* where) const {
-    return check_.error_at(
+error_code MetadataReader::type_error(std::string_view expected, std::string_view preposition,
+                                      std::string_view name, const char* where) {
+    return check_.fail(
         fmt::format("invalid type: expected {} {} `{}`", expected, preposition, name), where);
 }
 

@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::size_t read_chunk = 64 * 1024;
 constexpr int first_free_fd = 3;
+// Cargo's JSON comes in one piece of up to tens of megabytes; a wider pipe moves it in fewer
+// rounds between the processes. This is the largest size an unprivileged process may ask for.
+constexpr int wide_pipe_size = 1024 * 1024;
 
 struct Pipe {
     UniqueFd read_end;
@@ -93,6 +96,15 @@ class SpawnSetup {
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
 };
+
+// Widens the pipe where the system allows it; a refusal only costs speed.
+void widen(const Pipe& pipe) {
+#ifdef F_SETPIPE_SZ
+    (void)::fcntl(pipe.read_end.get(), F_SETPIPE_SZ, wide_pipe_size);
+#else
+    (void)pipe;
+#endif
+}
 
 Result<pid_t, IoError> spawn(std::span<const std::string> argv, const Pipe& out, const Pipe& err) {
     SpawnSetup setup;
@@ -186,6 +198,7 @@ Result<ProcessOutput, IoError> run_process(std::span<const std::string> argv) {
     auto out = make_pipe();
     if (!out)
         return failure(out.error());
+    widen(out.value());
     auto err = make_pipe();
     if (!err)
         return failure(err.error());
