@@ -181,9 +181,10 @@ const char* JsonChecker::current_position() {
 }
 
 const char* JsonChecker::closing_brace() {
+    // The parser stands on the token after the brace, which may be a brace itself.
     const char* position = current_position();
-    while (position > line_.data() && *position != '}')
-        --position;
+    while (position > line_.data() && *--position != '}') {
+    }
     return position;
 }
 
