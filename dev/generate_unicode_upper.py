@@ -64,14 +64,14 @@ def render(runs, expansions, version):
         "// (UnicodeData.txt, SpecialCasing.txt); do not edit.",
         "",
         "// Code points first..last, every stride-th, whose upper case is the code point plus offset.",
-        "constexpr UpperRun kUpperRuns[] = {",
+        "constexpr UpperRun upper_runs[] = {",
     ]
     lines += [f"    {{0x{f:X}, 0x{l:X}, {s}, {o}}}," for f, l, s, o in runs]
     lines += [
         "};",
         "",
         "// Code points whose upper case is several code points (unused places hold 0).",
-        "constexpr UpperExpansion kUpperExpansions[] = {",
+        "constexpr UpperExpansion upper_expansions[] = {",
     ]
     for point in sorted(expansions):
         padded = expansions[point] + [0] * (MAX_EXPANSION - len(expansions[point]))

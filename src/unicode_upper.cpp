@@ -9,10 +9,10 @@ namespace vandrel {
 namespace {
 
 // The smallest code point that needs a sequence of each length, indexed by length.
-constexpr char32_t kShortestForLength[] = {0, 0, 0x80, 0x800, 0x10000};
+constexpr char32_t shortest_for_length[] = {0, 0, 0x80, 0x800, 0x10000};
 // The marker bits of a lead byte, indexed by sequence length.
-constexpr unsigned char kLeadMarks[] = {0, 0, 0xC0, 0xE0, 0xF0};
-constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr unsigned char lead_marks[] = {0, 0, 0xC0, 0xE0, 0xF0};
+constexpr char32_t last_code_point = 0x10FFFF;
 
 struct UpperRun {
     char32_t first;
@@ -54,7 +54,7 @@ std::optional<Decoded> decode_front(std::string_view text) {
         code_point = (code_point << 6) | (byte & 0x3F);
     }
     bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-    if (code_point < kShortestForLength[length] || code_point > kLastCodePoint || surrogate)
+    if (code_point < shortest_for_length[length] || code_point > last_code_point || surrogate)
         return std::nullopt;
     return Decoded{code_point, length};
 }
@@ -65,7 +65,7 @@ void append_utf8(std::string& out, char32_t code_point) {
         return;
     }
     std::size_t length = code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
-    out += static_cast<char>(kLeadMarks[length] | (code_point >> (6 * (length - 1))));
+    out += static_cast<char>(lead_marks[length] | (code_point >> (6 * (length - 1))));
     for (std::size_t i = length - 1; i > 0; --i)
         out += static_cast<char>(0x80 | ((code_point >> (6 * (i - 1))) & 0x3F));
 }
@@ -73,9 +73,9 @@ void append_utf8(std::string& out, char32_t code_point) {
 // The simple upper case of `code_point`: itself unless a run of the table holds it.
 char32_t simple_upper(char32_t code_point) {
     auto after =
-        std::upper_bound(std::begin(kUpperRuns), std::end(kUpperRuns), code_point,
+        std::upper_bound(std::begin(upper_runs), std::end(upper_runs), code_point,
                          [](char32_t point, const UpperRun& run) { return point < run.first; });
-    if (after == std::begin(kUpperRuns))
+    if (after == std::begin(upper_runs))
         return code_point;
     const UpperRun& run = *(after - 1);
     if (code_point > run.last || (code_point - run.first) % run.stride != 0)
@@ -85,9 +85,9 @@ char32_t simple_upper(char32_t code_point) {
 
 void append_upper(std::string& out, char32_t code_point) {
     auto expansion = std::lower_bound(
-        std::begin(kUpperExpansions), std::end(kUpperExpansions), code_point,
+        std::begin(upper_expansions), std::end(upper_expansions), code_point,
         [](const UpperExpansion& entry, char32_t point) { return entry.code_point < point; });
-    if (expansion == std::end(kUpperExpansions) || expansion->code_point != code_point) {
+    if (expansion == std::end(upper_expansions) || expansion->code_point != code_point) {
         append_utf8(out, simple_upper(code_point));
         return;
     }

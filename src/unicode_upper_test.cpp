@@ -13,7 +13,7 @@ struct UpperCase {
     std::string expected;
 };
 
-const UpperCase kUpperCases[] = {
+const UpperCase upper_cases[] = {
     {"empty", "", ""},
     {"configuration names", "Debug", "DEBUG"},
     {"mixed case", "RelWithDebInfo", "RELWITHDEBINFO"},
@@ -43,7 +43,7 @@ const UpperCase kUpperCases[] = {
 };
 
 TEST(UnicodeUpper, MapsEveryCharacterByTheFullMapping) {
-    for (const UpperCase& test : kUpperCases)
+    for (const UpperCase& test : upper_cases)
         EXPECT_EQ(unicode_upper(test.input), test.expected) << test.what;
 }
 

@@ -8,9 +8,9 @@
 namespace vandrel {
 namespace {
 
-constexpr std::string_view kStaticLibraryKind = "staticlib";
-constexpr std::string_view kSharedLibraryKind = "cdylib";
-constexpr std::string_view kExecutableKind = "bin";
+constexpr std::string_view static_library_kind = "staticlib";
+constexpr std::string_view shared_library_kind = "cdylib";
+constexpr std::string_view executable_kind = "bin";
 
 bool has_kind(const TargetRecord& target, std::string_view kind) {
     return std::ranges::find(target.kind, kind) != target.kind.end();
@@ -24,13 +24,13 @@ bool is_windows(PlatformClass platform) {
 
 std::optional<ImportTarget> classify_target(std::shared_ptr<const PackageRecord> package,
                                             TargetRecord target) {
-    bool has_staticlib = has_kind(target, kStaticLibraryKind);
-    bool has_cdylib = has_kind(target, kSharedLibraryKind);
+    bool has_staticlib = has_kind(target, static_library_kind);
+    bool has_cdylib = has_kind(target, shared_library_kind);
     if (has_staticlib || has_cdylib) {
         ImportKind kind{ImportKind::Form::Library, has_staticlib, has_cdylib};
         return ImportTarget{std::move(package), target, kind};
     }
-    if (has_kind(target, kExecutableKind))
+    if (has_kind(target, executable_kind))
         return ImportTarget{std::move(package), target, ImportKind{ImportKind::Form::Executable}};
     return std::nullopt;
 }

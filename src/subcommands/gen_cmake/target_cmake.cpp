@@ -12,9 +12,9 @@ namespace vandrel {
 namespace {
 
 // The configurations that link the release flavour of the platform's runtime libraries.
-constexpr std::array<std::string_view, 3> kReleaseConfigurations = {"RELEASE", "MINSIZEREL",
+constexpr std::array<std::string_view, 3> release_configurations = {"RELEASE", "MINSIZEREL",
                                                                     "RELWITHDEBINFO"};
-constexpr std::string_view kBinaryDir = "${CMAKE_CURRENT_BINARY_DIR}";
+constexpr std::string_view binary_dir = "${CMAKE_CURRENT_BINARY_DIR}";
 
 // `text` as it must stand between double quotes for CMake to read back exactly `text`: the
 // characters that a quoted argument treats specially ("\", "\"" and "$") are escaped.
@@ -41,7 +41,7 @@ Result<void, IoError> write_default_libraries(std::string_view name, ScriptOutpu
             fmt::join(platform.default_libraries_debug, " ")));
     if (platform.default_libraries_release.empty())
         return {};
-    for (std::string_view config : kReleaseConfigurations)
+    for (std::string_view config : release_configurations)
         VANDREL_TRY(out.write_format(
             "set_property(TARGET {}-static PROPERTY INTERFACE_LINK_LIBRARIES_{} {})\n", name,
             config, fmt::join(platform.default_libraries_release, " ")));
@@ -91,7 +91,7 @@ struct ConfigLocations {
 
 ConfigLocations config_locations(ConfigurationMode mode,
                                  std::optional<std::string_view> config_type) {
-    ConfigLocations locations{"IMPORTED_LOCATION", "IMPORTED_IMPLIB", std::string(kBinaryDir)};
+    ConfigLocations locations{"IMPORTED_LOCATION", "IMPORTED_IMPLIB", std::string(binary_dir)};
     if (config_type) {
         std::string config_upper = unicode_upper(*config_type);
         locations.location_property += "_" + config_upper;

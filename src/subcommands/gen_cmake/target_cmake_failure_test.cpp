@@ -41,7 +41,8 @@ TEST_F(TargetStopTest, LibraryWithoutFlavourStopsBeforeWriting) {
     EXPECT_EXIT(
         {
             ScriptOutput out = output();
-            (void)write_import_target(target, out, kLinux, std::nullopt, DefaultLibraries::Include);
+            (void)write_import_target(target, out, linux_platform, std::nullopt,
+                                      DefaultLibraries::Include);
         },
         testing::ExitedWithCode(101), "^assertion failed: has_staticlib \\|\\| has_cdylib\n$");
     EXPECT_EQ(written(), "");
@@ -52,7 +53,7 @@ TEST_F(TargetStopTest, MultiConfigurationWithoutTypeStopsBeforeWriting) {
     EXPECT_EXIT(
         {
             ScriptOutput out = output();
-            (void)write_config_locations(target, out, kLinux, ConfigurationMode::Multi,
+            (void)write_config_locations(target, out, linux_platform, ConfigurationMode::Multi,
                                          std::nullopt);
         },
         testing::ExitedWithCode(101), "configuration type");
@@ -64,12 +65,15 @@ TEST(TargetWriteFailure, ReturnsTheErrorOfAFullDevice) {
     using Operation = std::function<Result<void, IoError>(ScriptOutput&)>;
     const Operation operations[] = {
         [&](ScriptOutput& out) {
-            return write_import_target(target, out, kLinux, "dev", DefaultLibraries::Include);
+            return write_import_target(target, out, linux_platform, "dev",
+                                       DefaultLibraries::Include);
         },
-        [&](ScriptOutput& out) { return write_build_call(target, out, kLinux, std::nullopt); },
         [&](ScriptOutput& out) {
-            return write_config_locations(target, out, kWindowsMsvc, ConfigurationMode::Multi,
-                                          "Debug");
+            return write_build_call(target, out, linux_platform, std::nullopt);
+        },
+        [&](ScriptOutput& out) {
+            return write_config_locations(target, out, windows_msvc_platform,
+                                          ConfigurationMode::Multi, "Debug");
         },
     };
     UniqueFd full(::open("/dev/full", O_WRONLY));
@@ -124,7 +128,7 @@ TEST(TargetWriteFailure, FirstFailedWriteEndsTheImportBlock) {
     // Room for what should arrive and for any short item that comes later ("add_library(my-lib
     // INTERFACE)\n", the closing "\n"), never for a long one: an operation that goes on after
     // its failed write gets one of those short items through.
-    constexpr std::size_t kRoomForShortItems = 32;
+    constexpr std::size_t room_for_short_items = 32;
     const std::string static_declaration =
         "add_library(my-lib-static STATIC IMPORTED GLOBAL)\n"
         "add_dependencies(my-lib-static cargo-build_my-lib)\n";
@@ -144,10 +148,10 @@ TEST(TargetWriteFailure, FirstFailedWriteEndsTheImportBlock) {
          executable_declaration},
     };
     for (const Case& test : cases) {
-        NearlyFullPipe pipe(test.expected.size() + kRoomForShortItems);
+        NearlyFullPipe pipe(test.expected.size() + room_for_short_items);
         ScriptOutput out = ScriptOutput::to_descriptor(pipe.write_end());
-        Result<void, IoError> result =
-            write_import_target(test.target, out, kLinux, std::nullopt, test.default_libraries);
+        Result<void, IoError> result = write_import_target(test.target, out, linux_platform,
+                                                           std::nullopt, test.default_libraries);
         ASSERT_FALSE(result.ok()) << test.what;
         EXPECT_EQ(result.error().code, EAGAIN) << test.what;
         EXPECT_EQ(pipe.drain(), test.expected) << test.what;

@@ -58,7 +58,7 @@ TEST(WriteImportTarget, WritesTheWorkedExampleExactly) {
         "",
         "",
     };
-    EXPECT_EQ(lines_of(import_block(library("my-lib", Flavours::Both), kUnknownWindows,
+    EXPECT_EQ(lines_of(import_block(library("my-lib", Flavours::Both), unknown_windows_platform,
                                     DefaultLibraries::Omit)),
               expected);
 }
@@ -94,24 +94,25 @@ TEST(WriteImportTarget, DeclaresTheFlavoursWithTheirDefaultLibraries) {
          "set_property(TARGET my-lib-static PROPERTY INTERFACE_LINK_LIBRARIES_RELWITHDEBINFO "
          "msvcrt)"});
     const DeclarationCase cases[] = {
-        {"static, defaults omitted", static_only, &kLinux, DefaultLibraries::Omit, plain_static},
-        {"static, unknown platform", static_only, &kUnknownWindows, DefaultLibraries::Include,
+        {"static, defaults omitted", static_only, &linux_platform, DefaultLibraries::Omit,
          plain_static},
-        {"static, os without libraries", static_only, &kIos, DefaultLibraries::Include,
+        {"static, unknown platform", static_only, &unknown_windows_platform,
+         DefaultLibraries::Include, plain_static},
+        {"static, os without libraries", static_only, &ios_platform, DefaultLibraries::Include,
          plain_static},
-        {"static, Linux", static_only, &kLinux, DefaultLibraries::Include, linux_static},
-        {"static, Windows MSVC 1.60.0", static_only, &kWindowsMsvc, DefaultLibraries::Include,
-         msvc_static},
+        {"static, Linux", static_only, &linux_platform, DefaultLibraries::Include, linux_static},
+        {"static, Windows MSVC 1.60.0", static_only, &windows_msvc_platform,
+         DefaultLibraries::Include, msvc_static},
         {"shared only never gets libraries",
          library("my-lib", Flavours::Shared),
-         &kWindowsMsvc,
+         &windows_msvc_platform,
          DefaultLibraries::Include,
          {"add_library(my-lib-shared SHARED IMPORTED GLOBAL)",
           "add_dependencies(my-lib-shared cargo-build_my-lib)", "add_library(my-lib INTERFACE)",
           "target_link_libraries(my-lib INTERFACE my-lib-shared)"}},
         {"executable keeps its hyphens",
          executable("my-tool"),
-         &kLinux,
+         &linux_platform,
          DefaultLibraries::Include,
          {"add_executable(my-tool IMPORTED GLOBAL)",
           "add_dependencies(my-tool cargo-build_my-tool)"}},
@@ -160,7 +161,7 @@ TEST(WriteBuildCall, WritesTheManifestPathQuotedAndTheProfileLine) {
         std::string text;
         ScriptOutput out = ScriptOutput::to_memory(text);
         ImportTarget target = library("my-lib", Flavours::Static, test.manifest_path);
-        ASSERT_TRUE(write_build_call(target, out, kLinux, test.profile).ok());
+        ASSERT_TRUE(write_build_call(target, out, linux_platform, test.profile).ok());
         std::vector<std::string> lines = lines_of(text);
         ASSERT_EQ(lines.size(), 8u) << test.what;
         EXPECT_EQ(lines[3], test.manifest_line) << test.what;
@@ -189,7 +190,7 @@ TEST(WriteConfigLocations, PointsEachArtifactIntoTheConfigurationDirectory) {
     const LocationCase cases[] = {
         {"MSVC, Debug",
          both,
-         &kWindowsMsvc,
+         &windows_msvc_platform,
          multi,
          "Debug",
          {"set_property(TARGET my-lib-static PROPERTY IMPORTED_LOCATION_DEBUG "
@@ -200,7 +201,7 @@ TEST(WriteConfigLocations, PointsEachArtifactIntoTheConfigurationDirectory) {
           "\"${CMAKE_CURRENT_BINARY_DIR}/Debug/my_lib.dll.lib\")"}},
         {"MSVC, Release",
          both,
-         &kWindowsMsvc,
+         &windows_msvc_platform,
          multi,
          "Release",
          {"set_property(TARGET my-lib-static PROPERTY IMPORTED_LOCATION_RELEASE "
@@ -211,7 +212,7 @@ TEST(WriteConfigLocations, PointsEachArtifactIntoTheConfigurationDirectory) {
           "\"${CMAKE_CURRENT_BINARY_DIR}/Release/my_lib.dll.lib\")"}},
         {"GNU shared, one type without folder",
          library("my-lib", Flavours::Shared),
-         &kWindowsGnu,
+         &windows_gnu_platform,
          single,
          "Release",
          {"set_property(TARGET my-lib-shared PROPERTY IMPORTED_LOCATION_RELEASE "
@@ -220,7 +221,7 @@ TEST(WriteConfigLocations, PointsEachArtifactIntoTheConfigurationDirectory) {
           "\"${CMAKE_CURRENT_BINARY_DIR}/libmy_lib.dll.a\")"}},
         {"macOS, no import library",
          both,
-         &kMacos,
+         &macos_platform,
          single,
          std::nullopt,
          {"set_property(TARGET my-lib-static PROPERTY IMPORTED_LOCATION "
@@ -229,35 +230,35 @@ TEST(WriteConfigLocations, PointsEachArtifactIntoTheConfigurationDirectory) {
           "\"${CMAKE_CURRENT_BINARY_DIR}/libmy_lib.dylib\")"}},
         {"other, shared only",
          library("my-lib", Flavours::Shared),
-         &kUnknownWindows,
+         &unknown_windows_platform,
          single,
          std::nullopt,
          {"set_property(TARGET my-lib-shared PROPERTY IMPORTED_LOCATION "
           "\"${CMAKE_CURRENT_BINARY_DIR}/libmy_lib.so\")"}},
         {"executable without configuration",
          executable("my-tool"),
-         &kLinux,
+         &linux_platform,
          single,
          std::nullopt,
          {"set_property(TARGET my-tool PROPERTY IMPORTED_LOCATION "
           "\"${CMAKE_CURRENT_BINARY_DIR}/my-tool\")"}},
         {"lower-case type keeps its folder",
          executable("my-tool"),
-         &kLinux,
+         &linux_platform,
          multi,
          "debug",
          {"set_property(TARGET my-tool PROPERTY IMPORTED_LOCATION_DEBUG "
           "\"${CMAKE_CURRENT_BINARY_DIR}/debug/my-tool\")"}},
         {"full upper-case mapping",
          executable("my-tool"),
-         &kLinux,
+         &linux_platform,
          multi,
          "Maß",
          {"set_property(TARGET my-tool PROPERTY IMPORTED_LOCATION_MASS "
           "\"${CMAKE_CURRENT_BINARY_DIR}/Maß/my-tool\")"}},
         {"quoted values escaped, property name bare",
          executable("my$tool"),
-         &kLinux,
+         &linux_platform,
          multi,
          "a\"b${c}\\d",
          {"set_property(TARGET my$tool PROPERTY IMPORTED_LOCATION_A\"B${C}\\D "

@@ -38,7 +38,7 @@ TEST(ClassifyTarget, ImportsLibraryFlavoursBeforeExecutablesAndNothingElse) {
         {"example", {"example"}, Expected::Nothing},
         {"build script", {"custom-build"}, Expected::Nothing},
     };
-    auto package = std::make_shared<const PackageRecord>(PackageRecord{"pkg", "id", kManifest, {}});
+    auto package = std::make_shared<const PackageRecord>(PackageRecord{"pkg", "id", manifest, {}});
     for (const ClassifyCase& test : cases) {
         std::optional<ImportTarget> result =
             classify_target(package, TargetRecord{"t", test.kinds});
@@ -73,33 +73,36 @@ TEST(BuildByproducts, NamesTheArtifactsOfEachPlatformClassInOrder) {
     const ImportTarget both = library("my-crate", Flavours::Both);
     const ImportTarget tool = executable("my-tool");
     const ByproductCase cases[] = {
-        {"other, both", &kLinux, both, {"libmy_crate.a", "libmy_crate.so"}},
-        {"other, executable", &kLinux, tool, {"my-tool"}},
-        {"iOS is other", &kIos, both, {"libmy_crate.a", "libmy_crate.so"}},
+        {"other, both", &linux_platform, both, {"libmy_crate.a", "libmy_crate.so"}},
+        {"other, executable", &linux_platform, tool, {"my-tool"}},
+        {"iOS is other", &ios_platform, both, {"libmy_crate.a", "libmy_crate.so"}},
         {"unknown Windows triple is other",
-         &kUnknownWindows,
+         &unknown_windows_platform,
          both,
          {"libmy_crate.a", "libmy_crate.so"}},
-        {"unknown Windows triple, executable", &kUnknownWindows, tool, {"my-tool"}},
+        {"unknown Windows triple, executable", &unknown_windows_platform, tool, {"my-tool"}},
         {"MSVC, both",
-         &kWindowsMsvc,
+         &windows_msvc_platform,
          both,
          {"my_crate.lib", "my_crate.dll", "my_crate.dll.lib", "my_crate.pdb"}},
         {"MSVC, static only",
-         &kWindowsMsvc,
+         &windows_msvc_platform,
          library("my-crate", Flavours::Static),
          {"my_crate.lib"}},
-        {"MSVC, executable", &kWindowsMsvc, tool, {"my-tool.exe", "my_tool.pdb"}},
-        {"GNU, both", &kWindowsGnu, both, {"libmy_crate.a", "my_crate.dll", "libmy_crate.dll.a"}},
+        {"MSVC, executable", &windows_msvc_platform, tool, {"my-tool.exe", "my_tool.pdb"}},
+        {"GNU, both",
+         &windows_gnu_platform,
+         both,
+         {"libmy_crate.a", "my_crate.dll", "libmy_crate.dll.a"}},
         {"GNU, shared only",
-         &kWindowsGnu,
+         &windows_gnu_platform,
          library("my-crate", Flavours::Shared),
          {"my_crate.dll", "libmy_crate.dll.a"}},
-        {"GNU, executable", &kWindowsGnu, tool, {"my-tool.exe"}},
-        {"macOS, both", &kMacos, both, {"libmy_crate.a", "libmy_crate.dylib"}},
-        {"macOS, executable", &kMacos, tool, {"my-tool"}},
+        {"GNU, executable", &windows_gnu_platform, tool, {"my-tool.exe"}},
+        {"macOS, both", &macos_platform, both, {"libmy_crate.a", "libmy_crate.dylib"}},
+        {"macOS, executable", &macos_platform, tool, {"my-tool"}},
         {"only hyphens change in the stem",
-         &kLinux,
+         &linux_platform,
          library("a.b-c--d", Flavours::Static),
          {"liba.b_c__d.a"}},
     };

@@ -10,41 +10,41 @@
 
 namespace vandrel::target_test {
 
-inline constexpr KnownTarget kLinuxRow{"x86_64-unknown-linux-gnu", TargetArch::X86_64,
+inline constexpr KnownTarget linux_row{"x86_64-unknown-linux-gnu", TargetArch::X86_64,
                                        TargetOs::Linux, TargetEnv::Gnu, TargetTier::Tier1};
-inline constexpr KnownTarget kMsvcRow{"x86_64-pc-windows-msvc", TargetArch::X86_64,
+inline constexpr KnownTarget msvc_row{"x86_64-pc-windows-msvc", TargetArch::X86_64,
                                       TargetOs::Windows, TargetEnv::Msvc, TargetTier::Tier1};
-inline constexpr KnownTarget kGnuRow{"x86_64-pc-windows-gnu", TargetArch::X86_64, TargetOs::Windows,
+inline constexpr KnownTarget gnu_row{"x86_64-pc-windows-gnu", TargetArch::X86_64, TargetOs::Windows,
                                      TargetEnv::Gnu, TargetTier::Tier1};
-inline constexpr KnownTarget kMacosRow{"aarch64-apple-darwin", TargetArch::Aarch64, TargetOs::Macos,
+inline constexpr KnownTarget macos_row{"aarch64-apple-darwin", TargetArch::Aarch64, TargetOs::Macos,
                                        std::nullopt, TargetTier::Tier2};
-inline constexpr KnownTarget kIosRow{"aarch64-apple-ios", TargetArch::Aarch64, TargetOs::Ios,
-                                     std::nullopt, TargetTier::Tier2};
+inline constexpr KnownTarget ios_row{"aarch64-apple-ios", TargetArch::Aarch64,
+                                     TargetOs::Ios, std::nullopt, TargetTier::Tier2};
 
 // The platforms as the run builds them (toolchain 1.60.0); an unknown triple, even one that
 // names Windows, has no row and no libraries.
-inline const TargetPlatform kLinux{
-    {"dl", "rt", "pthread", "gcc_s", "c", "m", "util"}, {}, {}, kLinuxRow};
-inline const TargetPlatform kWindowsMsvc{
-    {"advapi32", "userenv", "ws2_32", "bcrypt"}, {"msvcrtd"}, {"msvcrt"}, kMsvcRow};
-inline const TargetPlatform kWindowsGnu{
-    {"advapi32", "userenv", "ws2_32", "gcc_eh", "pthread", "bcrypt"}, {}, {}, kGnuRow};
-inline const TargetPlatform kMacos{{"System", "resolv", "c", "m"}, {}, {}, kMacosRow};
-inline const TargetPlatform kIos{{}, {}, {}, kIosRow};
-inline const TargetPlatform kUnknownWindows{};
+inline const TargetPlatform linux_platform{
+    {"dl", "rt", "pthread", "gcc_s", "c", "m", "util"}, {}, {}, linux_row};
+inline const TargetPlatform windows_msvc_platform{
+    {"advapi32", "userenv", "ws2_32", "bcrypt"}, {"msvcrtd"}, {"msvcrt"}, msvc_row};
+inline const TargetPlatform windows_gnu_platform{
+    {"advapi32", "userenv", "ws2_32", "gcc_eh", "pthread", "bcrypt"}, {}, {}, gnu_row};
+inline const TargetPlatform macos_platform{{"System", "resolv", "c", "m"}, {}, {}, macos_row};
+inline const TargetPlatform ios_platform{{}, {}, {}, ios_row};
+inline const TargetPlatform unknown_windows_platform{};
 
-inline constexpr std::string_view kManifest = "/w/my-lib/Cargo.toml";
+inline constexpr std::string_view manifest = "/w/my-lib/Cargo.toml";
 
 enum class Flavours { Static, Shared, Both };
 
 inline ImportTarget make_target(std::string_view name, ImportKind kind,
-                                std::string_view manifest_path = kManifest) {
+                                std::string_view manifest_path = manifest) {
     auto package = std::make_shared<PackageRecord>(PackageRecord{name, "id", manifest_path, {}});
     return ImportTarget{std::move(package), TargetRecord{name, {}}, kind};
 }
 
 inline ImportTarget library(std::string_view name, Flavours flavours,
-                            std::string_view manifest_path = kManifest) {
+                            std::string_view manifest_path = manifest) {
     ImportKind kind{ImportKind::Form::Library, flavours != Flavours::Shared,
                     flavours != Flavours::Static};
     return make_target(name, kind, manifest_path);
