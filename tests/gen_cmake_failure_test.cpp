@@ -174,6 +174,19 @@ TEST_F(GenCmakeFailure, HeaderWriteToAFullStandardOutputIsReturned) {
     EXPECT_EQ(result.err, "Error: " + storage_full + "\n");
 }
 
+// A warning that cannot be written is lost output: the run fails although the script would go
+// to a file.
+TEST_F(GenCmakeFailure, WarningThatCannotBeWrittenIsReturned) {
+    add_cargo_config(dir());
+    GenCmakeRun full = run_of(
+        target_arguments("x86_64-unknown-nowhere", "1.95.0", {"-o", "deps.cmake"}), "two_packages");
+    full.stdout_path = "/dev/full";
+    RunResult result = run_gen_cmake(full);
+    EXPECT_EQ(result.status, error_status);
+    EXPECT_EQ(result.err, "Error: " + storage_full + "\n");
+    EXPECT_FALSE(fs::exists(dir() / "deps.cmake"));
+}
+
 TEST_F(GenCmakeFailure, MissingCargoConfigInTheDefaultRootStopsAfterTheHeader) {
     RunResult result = run(linux_arguments());
     EXPECT_EQ(result.status, fatal_status);
