@@ -1,0 +1,202 @@
+// Bad input at the tool's edges: option values that are not UTF-8, and a standard output that
+// is closed or whose reader is gone. The tool answers with a status and a message on standard
+// error; it never dies of a signal and never starts cargo for a command line it refuses.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gen_cmake_run.h"
+#include "process_test_support.h"
+
+namespace vandrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int exec_failed_status = 127;
+constexpr int signal_status_base = 128;
+constexpr std::string_view broken_pipe =
+    "Error: Os { code: 32, kind: BrokenPipe, message: \"Broken pipe\" }\n";
+constexpr std::string_view bad_descriptor =
+    "Error: Os { code: 9, kind: Uncategorized, message: \"Bad file descriptor\" }\n";
+// The stand-in's empty workspace: a run writes the header and one line end.
+const std::vector<EnvironmentVariable> empty_workspace = {{"STRESS_CARGO", "chatty 0 0 0"}};
+
+std::vector<std::string> gen_cmake(std::vector<std::string> options) {
+    std::vector<std::string> arguments = {"--manifest-path", "/stress/Cargo.toml", "--cargo",
+                                          STRESS_CARGO_EXECUTABLE, "gen-cmake"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
+}
+
+std::vector<std::string> known_target(std::vector<std::string> more = {}) {
+    return gen_cmake(linux_arguments(std::move(more)));
+}
+
+// A scratch directory that holds `.cargo/config`, so that a run gets as far as its locations.
+class ScratchFolder : public ScratchDirectory {
+  public:
+    ScratchFolder() { add_cargo_config(path()); }
+};
+
+enum class StandardOutput { Closed, PipeWithoutReader };
+
+struct Outcome {
+    int status = -1;  // 128 plus the signal number when a signal ended the tool
+    std::string err;
+};
+
+[[noreturn]] void exec_tool(const std::vector<std::string>& arguments, const fs::path& folder,
+                            int err_fd, int out_fd) {
+    // SIGPIPE as a shell leaves it: only the tool itself may choose to ignore it.
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::chdir(folder.c_str()) != 0 || ::dup2(err_fd, STDERR_FILENO) < 0)
+        ::_exit(exec_failed_status);
+    if (out_fd >= 0 ? ::dup2(out_fd, STDOUT_FILENO) < 0 : ::close(STDOUT_FILENO) != 0)
+        ::_exit(exec_failed_status);
+    ::setenv("STRESS_CARGO", empty_workspace.front().value.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(VANDREL_EXECUTABLE)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(exec_failed_status);
+}
+
+// Runs the tool in `folder` with its standard output closed, or on a pipe whose read end is
+// closed before the tool starts.
+Outcome run_with(StandardOutput output, const std::vector<std::string>& arguments,
+                 const fs::path& folder) {
+    const fs::path err_path = folder / "tool_stderr";
+    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int pipe_fds[2] = {-1, -1};
+    if (output == StandardOutput::PipeWithoutReader && ::pipe2(pipe_fds, O_CLOEXEC) != 0)
+        ADD_FAILURE() << "cannot make a pipe";
+    ::close(pipe_fds[0]);
+    const pid_t child = ::fork();
+    if (child == 0)
+        exec_tool(arguments, folder, err_fd, pipe_fds[1]);
+    ::close(pipe_fds[1]);
+    ::close(err_fd);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Outcome outcome;
+    outcome.status =
+        WIFEXITED(status) ? WEXITSTATUS(status) : signal_status_base + WTERMSIG(status);
+    outcome.err = read_file(err_path);
+    return outcome;
+}
+
+TEST(BadInput, TopLevelValuesThatAreNotUtf8AreRefusedBeforeCargoStarts) {
+    FakeCargo cargo;
+    const std::string fake(fake_cargo_program);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--manifest-path", "m", "--cargo", fake + "\xff", "print-root"}, "--cargo"},
+        {{"--manifest-path=ok/\xc3(", "--cargo", fake, "print-root"}, "--manifest-path"},
+        {{"--cargo=" + fake + "\xed\xa0\x80", "--manifest-path", "m", "gen-cmake", "--target", "t",
+          "--cargo-version", "1.0.0"},
+         "--cargo"},
+    };
+    for (const auto& [arguments, option] : cases) {
+        const VandrelRun run = run_vandrel(arguments, cargo);
+        EXPECT_EQ(run.status, 1) << option;
+        EXPECT_FALSE(run.cargo_started) << option;
+        EXPECT_EQ(run.out, "") << option;
+        EXPECT_NE(run.err.find(option), std::string::npos) << run.err;
+    }
+}
+
+TEST(BadInput, GenCmakeValuesThatAreNotUtf8StopTheRunBeforeItWrites) {
+    const ScratchFolder folder;
+    struct Case {
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const std::string valid_up_to_0 = "Utf8Error { valid_up_to: 0, error_len: Some(1) }\n";
+    const std::string cut_short = "Utf8Error { valid_up_to: 2, error_len: None }\n";
+    std::vector<Case> cases = {
+        {{"--configuration-root", "\xff"},
+         "--configuration-root is not valid UTF-8: " + valid_up_to_0},
+        {{"--configuration-type", "ab\xe2\x82"},
+         "--configuration-type is not valid UTF-8: " + cut_short},
+        {{"--configuration-types", "Debug,\xff"},
+         "--configuration-types is not valid UTF-8: " + valid_up_to_0},
+        {{"--crates", "alpha,ab\xf0\x9f"}, "--crates is not valid UTF-8: " + cut_short},
+        {{"--crates=\x80"}, "--crates is not valid UTF-8: " + valid_up_to_0},
+        {{"--profile", "\xc0\xaf"}, "--profile is not valid UTF-8: " + valid_up_to_0},
+    };
+    // An out-file in the scratch folder, so that one created by mistake would be seen there.
+    const std::string bad_out_file = (folder.path() / "\xfe.cmake").string();
+    cases.push_back({{"-o", bad_out_file},
+                     "--out-file is not valid UTF-8: Utf8Error { valid_up_to: " +
+                         std::to_string(bad_out_file.size() - 7) + ", error_len: Some(1) }\n"});
+    for (const Case& test : cases) {
+        const VandrelRun run = run_vandrel(known_target(test.options), empty_workspace);
+        EXPECT_EQ(run.status, fatal_status) << test.message;
+        EXPECT_EQ(run.err, "The value of " + test.message);
+        EXPECT_EQ(run.out, "") << test.message;
+    }
+    const VandrelRun version = run_vandrel(
+        gen_cmake({"--target", "x86_64-unknown-linux-gnu", "--cargo-version", "1.95.0\xff"}),
+        empty_workspace);
+    EXPECT_EQ(version.status, fatal_status);
+    EXPECT_EQ(version.err,
+              "The value of --cargo-version is not valid UTF-8: Utf8Error { valid_up_to: 6, "
+              "error_len: Some(1) }\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
+        << "an out-file was created";
+}
+
+TEST(BadInput, ClosedStandardOutputFailsTheRunWithAnIoReport) {
+    const ScratchFolder folder;
+    const Outcome print_root = run_with(
+        StandardOutput::Closed,
+        {"--manifest-path", "m", "--cargo", STRESS_CARGO_EXECUTABLE, "print-root"}, folder.path());
+    EXPECT_EQ(print_root.status, 1);
+    EXPECT_EQ(print_root.err, bad_descriptor);
+    const Outcome header = run_with(StandardOutput::Closed, known_target(), folder.path());
+    EXPECT_EQ(header.status, 1);
+    EXPECT_EQ(header.err, bad_descriptor);
+}
+
+TEST(BadInput, ClosedStandardOutputLeavesTheOutFileWhole) {
+    // The out-file may be given the descriptor number of standard output; nothing else may
+    // write there.
+    const ScratchFolder folder;
+    const Outcome run =
+        run_with(StandardOutput::Closed, known_target({"-o", "deps.cmake"}), folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(folder.path() / "deps.cmake"), std::string(script_header) + "\n");
+}
+
+TEST(BadInput, PipeWithoutReaderFailsTheRunWithoutSigpipe) {
+    const ScratchFolder folder;
+    const std::vector<std::vector<std::string>> runs = {
+        {"--manifest-path", "m", "--cargo", STRESS_CARGO_EXECUTABLE, "print-root"},
+        known_target(),
+        known_target({"--configuration-types", "Debug"}),
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        const Outcome run = run_with(StandardOutput::PipeWithoutReader, arguments, folder.path());
+        EXPECT_EQ(run.status, 1) << arguments.back();
+        EXPECT_EQ(run.err, broken_pipe) << arguments.back();
+    }
+    const Outcome warning =
+        run_with(StandardOutput::PipeWithoutReader,
+                 gen_cmake({"--target", "wasm64-unknown-unknown", "--cargo-version", "1.95.0"}),
+                 folder.path());
+    EXPECT_EQ(warning.status, 1);
+    EXPECT_EQ(warning.err, broken_pipe);
+}
+
+}  // namespace
+}  // namespace vandrel::testing
