@@ -83,6 +83,10 @@ void append_escaped(std::string& out, char32_t code_point, std::string_view byte
     }
 }
 
+bool is_plain_ascii(char c) {
+    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+}
+
 }  // namespace
 
 std::string quoted(std::string_view text) {
@@ -90,6 +94,13 @@ std::string quoted(std::string_view text) {
     out.reserve(text.size() + 2);
     out += '"';
     for (std::size_t at = 0; at < text.size();) {
+        // Runs of plain ASCII, most of any text, are copied whole.
+        const std::size_t plain_end = static_cast<std::size_t>(
+            std::find_if_not(text.begin() + at, text.end(), is_plain_ascii) - text.begin());
+        out.append(text.substr(at, plain_end - at));
+        at = plain_end;
+        if (at == text.size())
+            break;
         char32_t code_point = 0;
         const std::size_t length = std::min(decode(text, at, code_point), text.size() - at);
         append_escaped(out, code_point, text.substr(at, length));
