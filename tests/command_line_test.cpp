@@ -1,15 +1,7 @@
 // The command line as users type it: what the parser accepts or rejects, with which status, and
 // whether cargo is started.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,44 +178,21 @@ TEST(CommandLine, ValuesThatAreNotUtf8AreRefused) {
               "None }\n");
 }
 
-// Runs `print-root` with its standard output opened on `stdout_path`, or closed when there is
-// none; returns the exit status and the standard error text.
-std::pair<int, std::string> print_root_to(std::optional<const char*> stdout_path,
-                                          const FakeCargo& cargo) {
-    std::filesystem::path err_path = cargo.directory() / "tool_stderr";
-    pid_t child = ::fork();
-    if (child == 0) {
-        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || ::dup2(err, STDERR_FILENO) < 0)
-            ::_exit(98);
-        int out = stdout_path ? ::open(*stdout_path, O_WRONLY) : -1;
-        if (stdout_path && (out < 0 || ::dup2(out, STDOUT_FILENO) < 0))
-            ::_exit(98);
-        if (!stdout_path)
-            ::close(STDOUT_FILENO);
-        ::setenv("FAKE_CARGO_DIR", cargo.directory().c_str(), 1);
-        std::string cargo_program(fake_cargo_program);
-        ::execl(VANDREL_EXECUTABLE, VANDREL_EXECUTABLE, "--manifest-path", "m", "--cargo",
-                cargo_program.c_str(), "print-root", static_cast<char*>(nullptr));
-        ::_exit(97);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    std::ifstream err(err_path);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-            std::string(std::istreambuf_iterator<char>(err), {})};
-}
-
 TEST(CommandLine, PrintRootThatCannotWriteItsLineFails) {
     FakeCargo cargo;
     cargo.prints(workspace_line);
-    auto [full_status, full_err] = print_root_to("/dev/full", cargo);
-    EXPECT_EQ(full_status, 1);
-    EXPECT_EQ(full_err,
+    const std::vector<EnvironmentVariable> environment = {
+        {"FAKE_CARGO_DIR", cargo.directory().string()}};
+    const std::vector<std::string> arguments = with_fake_cargo("m", {"print-root"});
+    VandrelRun full = run_vandrel_with_output(StandardOutput::FullDevice, arguments,
+                                              cargo.directory(), environment);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err,
               "Error: Os { code: 28, kind: StorageFull, message: \"No space left on device\" }\n");
-    auto [closed_status, closed_err] = print_root_to(std::nullopt, cargo);
-    EXPECT_EQ(closed_status, 1);
-    EXPECT_EQ(closed_err,
+    VandrelRun closed =
+        run_vandrel_with_output(StandardOutput::Closed, arguments, cargo.directory(), environment);
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err,
               "Error: Os { code: 9, kind: Uncategorized, message: \"Bad file descriptor\" }\n");
 }
 

@@ -1,9 +1,12 @@
 #include "process_test_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -14,12 +17,37 @@ namespace vandrel::testing {
 namespace {
 
 constexpr int signal_status_base = 128;
+constexpr int exec_failed_status = 127;
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// In the forked child: streams in place, SIGPIPE at its default and no blocked signals, as a
+// shell leaves them, then the tool.
+[[noreturn]] void exec_tool(const std::vector<std::string>& arguments,
+                            const std::filesystem::path& folder,
+                            const std::vector<EnvironmentVariable>& environment, int err_fd,
+                            int out_fd) {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (::chdir(folder.c_str()) != 0 || ::dup2(err_fd, STDERR_FILENO) < 0)
+        ::_exit(exec_failed_status);
+    if (out_fd >= 0 ? ::dup2(out_fd, STDOUT_FILENO) < 0 : ::close(STDOUT_FILENO) != 0)
+        ::_exit(exec_failed_status);
+    for (const EnvironmentVariable& variable : environment)
+        ::setenv(variable.name.c_str(), variable.value.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(VANDREL_EXECUTABLE)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(exec_failed_status);
 }
 
 // Sets environment variables for its lifetime and restores what was there before.
@@ -146,6 +174,34 @@ VandrelRun run_vandrel(const std::vector<std::string>& arguments, const FakeCarg
     cargo.forget_run();
     VandrelRun run = run_vandrel(arguments, variables);
     run.cargo_started = cargo.started();
+    return run;
+}
+
+VandrelRun run_vandrel_with_output(StandardOutput output, const std::vector<std::string>& arguments,
+                                   const std::filesystem::path& folder,
+                                   const std::vector<EnvironmentVariable>& environment) {
+    const std::filesystem::path err_path = folder / "tool_stderr";
+    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int out_fd = -1;
+    if (output == StandardOutput::FullDevice)
+        out_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (output == StandardOutput::PipeWithoutReader) {
+        int pipe_fds[2] = {-1, -1};
+        if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+            ADD_FAILURE() << "cannot make a pipe";
+        ::close(pipe_fds[0]);
+        out_fd = pipe_fds[1];
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+        exec_tool(arguments, folder, environment, err_fd, out_fd);
+    ::close(out_fd);
+    ::close(err_fd);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    VandrelRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : signal_status_base + WTERMSIG(status);
+    run.err = read_file(err_path).value_or("");
     return run;
 }
 

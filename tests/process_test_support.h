@@ -67,6 +67,15 @@ VandrelRun run_vandrel(const std::vector<std::string>& arguments,
 VandrelRun run_vandrel(const std::vector<std::string>& arguments, const FakeCargo& cargo,
                        const std::vector<EnvironmentVariable>& environment = {});
 
+// Where the tool's standard output goes in `run_vandrel_with_output`.
+enum class StandardOutput { Closed, PipeWithoutReader, FullDevice };
+
+// Runs the built tool in `folder` with its standard output as `output` and `environment` added,
+// SIGPIPE at its default as a shell leaves it; `out` stays empty, `err` is what it wrote there.
+VandrelRun run_vandrel_with_output(StandardOutput output, const std::vector<std::string>& arguments,
+                                   const std::filesystem::path& folder,
+                                   const std::vector<EnvironmentVariable>& environment = {});
+
 // `--manifest-path manifest --cargo <fake cargo> subcommand...`: the usual command line.
 std::vector<std::string> with_fake_cargo(std::string_view manifest,
                                          const std::vector<std::string>& subcommand);

@@ -1,12 +1,8 @@
 // Bad input at the tool's edges: option values that are not UTF-8, and a standard output that
 // is closed or whose reader is gone. The tool answers with a status and a message on standard
 // error; it never dies of a signal and never starts cargo for a command line it refuses.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int exec_failed_status = 127;
-constexpr int signal_status_base = 128;
 constexpr std::string_view broken_pipe =
     "Error: Os { code: 32, kind: BrokenPipe, message: \"Broken pipe\" }\n";
 constexpr std::string_view bad_descriptor =
@@ -44,57 +38,6 @@ class ScratchFolder : public ScratchDirectory {
   public:
     ScratchFolder() { add_cargo_config(path()); }
 };
-
-enum class StandardOutput { Closed, PipeWithoutReader };
-
-struct Outcome {
-    int status = -1;  // 128 plus the signal number when a signal ended the tool
-    std::string err;
-};
-
-[[noreturn]] void exec_tool(const std::vector<std::string>& arguments, const fs::path& folder,
-                            int err_fd, int out_fd) {
-    // SIGPIPE as a shell leaves it: only the tool itself may choose to ignore it.
-    std::signal(SIGPIPE, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (::chdir(folder.c_str()) != 0 || ::dup2(err_fd, STDERR_FILENO) < 0)
-        ::_exit(exec_failed_status);
-    if (out_fd >= 0 ? ::dup2(out_fd, STDOUT_FILENO) < 0 : ::close(STDOUT_FILENO) != 0)
-        ::_exit(exec_failed_status);
-    ::setenv("STRESS_CARGO", empty_workspace.front().value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(VANDREL_EXECUTABLE)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(exec_failed_status);
-}
-
-// Runs the tool in `folder` with its standard output closed, or on a pipe whose read end is
-// closed before the tool starts.
-Outcome run_with(StandardOutput output, const std::vector<std::string>& arguments,
-                 const fs::path& folder) {
-    const fs::path err_path = folder / "tool_stderr";
-    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int pipe_fds[2] = {-1, -1};
-    if (output == StandardOutput::PipeWithoutReader && ::pipe2(pipe_fds, O_CLOEXEC) != 0)
-        ADD_FAILURE() << "cannot make a pipe";
-    ::close(pipe_fds[0]);
-    const pid_t child = ::fork();
-    if (child == 0)
-        exec_tool(arguments, folder, err_fd, pipe_fds[1]);
-    ::close(pipe_fds[1]);
-    ::close(err_fd);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    Outcome outcome;
-    outcome.status =
-        WIFEXITED(status) ? WEXITSTATUS(status) : signal_status_base + WTERMSIG(status);
-    outcome.err = read_file(err_path);
-    return outcome;
-}
 
 TEST(BadInput, TopLevelValuesThatAreNotUtf8AreRefusedBeforeCargoStarts) {
     FakeCargo cargo;
@@ -158,12 +101,14 @@ TEST(BadInput, GenCmakeValuesThatAreNotUtf8StopTheRunBeforeItWrites) {
 
 TEST(BadInput, ClosedStandardOutputFailsTheRunWithAnIoReport) {
     const ScratchFolder folder;
-    const Outcome print_root = run_with(
+    const VandrelRun print_root = run_vandrel_with_output(
         StandardOutput::Closed,
-        {"--manifest-path", "m", "--cargo", STRESS_CARGO_EXECUTABLE, "print-root"}, folder.path());
+        {"--manifest-path", "m", "--cargo", STRESS_CARGO_EXECUTABLE, "print-root"}, folder.path(),
+        empty_workspace);
     EXPECT_EQ(print_root.status, 1);
     EXPECT_EQ(print_root.err, bad_descriptor);
-    const Outcome header = run_with(StandardOutput::Closed, known_target(), folder.path());
+    const VandrelRun header = run_vandrel_with_output(StandardOutput::Closed, known_target(),
+                                                      folder.path(), empty_workspace);
     EXPECT_EQ(header.status, 1);
     EXPECT_EQ(header.err, bad_descriptor);
 }
@@ -172,8 +117,8 @@ TEST(BadInput, ClosedStandardOutputLeavesTheOutFileWhole) {
     // The out-file may be given the descriptor number of standard output; nothing else may
     // write there.
     const ScratchFolder folder;
-    const Outcome run =
-        run_with(StandardOutput::Closed, known_target({"-o", "deps.cmake"}), folder.path());
+    const VandrelRun run = run_vandrel_with_output(
+        StandardOutput::Closed, known_target({"-o", "deps.cmake"}), folder.path(), empty_workspace);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(folder.path() / "deps.cmake"), std::string(script_header) + "\n");
 }
@@ -186,14 +131,15 @@ TEST(BadInput, PipeWithoutReaderFailsTheRunWithoutSigpipe) {
         known_target({"--configuration-types", "Debug"}),
     };
     for (const std::vector<std::string>& arguments : runs) {
-        const Outcome run = run_with(StandardOutput::PipeWithoutReader, arguments, folder.path());
+        const VandrelRun run = run_vandrel_with_output(StandardOutput::PipeWithoutReader, arguments,
+                                                       folder.path(), empty_workspace);
         EXPECT_EQ(run.status, 1) << arguments.back();
         EXPECT_EQ(run.err, broken_pipe) << arguments.back();
     }
-    const Outcome warning =
-        run_with(StandardOutput::PipeWithoutReader,
-                 gen_cmake({"--target", "wasm64-unknown-unknown", "--cargo-version", "1.95.0"}),
-                 folder.path());
+    const VandrelRun warning = run_vandrel_with_output(
+        StandardOutput::PipeWithoutReader,
+        gen_cmake({"--target", "wasm64-unknown-unknown", "--cargo-version", "1.95.0"}),
+        folder.path(), empty_workspace);
     EXPECT_EQ(warning.status, 1);
     EXPECT_EQ(warning.err, broken_pipe);
 }
