@@ -2,14 +2,14 @@
 // fixtures, configuration folders, where standard output goes, and a file size limit.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "process_test_support.h"
 
 namespace vandrel::testing {
 
@@ -21,23 +21,6 @@ inline constexpr std::string_view script_header = "cmake_minimum_required(VERSIO
 inline constexpr std::string_view unknown_target_warning =
     "WARNING: The target was not recognized.\n";
 inline constexpr const char* linux_gnu = "x86_64-unknown-linux-gnu";
-
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class ScratchDirectory {
-  public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, std::string_view text);
 
 // Creates `folder` with an empty `.cargo/config` inside.
 void add_cargo_config(const std::filesystem::path& folder);
@@ -69,12 +52,12 @@ struct GenCmakeRun {
     // The cargo program and manifest that the tool is given; by default the fake cargo.
     std::string cargo = FAKE_CARGO_EXECUTABLE;
     std::string manifest_path = "/w/Cargo.toml";
-    // RLIMIT_FSIZE of the tool, with SIGXFSZ ignored so that a write past it fails with EFBIG.
+    // See `ToolChild::file_size_limit`.
     std::optional<rlim_t> file_size_limit = std::nullopt;
 };
 
 struct RunResult {
-    // The exit status, or -1 when the process ended by a signal.
+    // The exit status, or 128 plus the number of the signal that ended the process.
     int status = -1;
     std::string out;
     std::string err;

@@ -4,8 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -185,11 +183,6 @@ std::optional<std::filesystem::path> find_on_path(std::string_view program) {
         start = end + 1;
     }
     return std::nullopt;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 TEST(MetadataQueryProcess, PrintsTheRootOfARealWorkspace) {

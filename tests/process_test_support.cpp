@@ -19,31 +19,26 @@ namespace {
 constexpr int signal_status_base = 128;
 constexpr int exec_failed_status = 127;
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// In the forked child: streams in place, SIGPIPE at its default and no blocked signals, as a
-// shell leaves them, then the tool.
-[[noreturn]] void exec_tool(const std::vector<std::string>& arguments,
-                            const std::filesystem::path& folder,
-                            const std::vector<EnvironmentVariable>& environment, int err_fd,
-                            int out_fd) {
+// In the forked child: streams and limits in place, then the tool.
+[[noreturn]] void exec_tool(const ToolChild& child) {
     std::signal(SIGPIPE, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (::chdir(folder.c_str()) != 0 || ::dup2(err_fd, STDERR_FILENO) < 0)
+    if (child.file_size_limit) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{*child.file_size_limit, *child.file_size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (::chdir(child.working_directory.c_str()) != 0 || ::dup2(child.stderr_fd, STDERR_FILENO) < 0)
         ::_exit(exec_failed_status);
-    if (out_fd >= 0 ? ::dup2(out_fd, STDOUT_FILENO) < 0 : ::close(STDOUT_FILENO) != 0)
+    if (child.stdout_fd >= 0 ? ::dup2(child.stdout_fd, STDOUT_FILENO) < 0
+                             : ::close(STDOUT_FILENO) != 0)
         ::_exit(exec_failed_status);
-    for (const EnvironmentVariable& variable : environment)
+    for (const EnvironmentVariable& variable : child.environment)
         ::setenv(variable.name.c_str(), variable.value.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(VANDREL_EXECUTABLE)};
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : child.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
@@ -82,17 +77,44 @@ class ScopedEnvironment {
 
 }  // namespace
 
-FakeCargo::FakeCargo() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fake-cargo-XXXXXX").string();
+ScratchDirectory::ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vandrel-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         ADD_FAILURE() << "cannot create " << pattern;
-    directory_ = pattern;
+    path_ = pattern;
 }
 
-FakeCargo::~FakeCargo() {
+ScratchDirectory::~ScratchDirectory() {
     std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
+    std::filesystem::remove_all(path_, ignored);
 }
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::filesystem::path& path, std::string_view text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+pid_t start_tool(const ToolChild& child) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        exec_tool(child);
+    return pid;
+}
+
+int wait_for_tool(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : signal_status_base + WTERMSIG(status);
+}
+
+FakeCargo::FakeCargo() = default;
+FakeCargo::~FakeCargo() = default;
 
 FakeCargo& FakeCargo::prints(std::string_view stdout_bytes) {
     write("stdout", stdout_bytes);
@@ -120,17 +142,17 @@ FakeCargo& FakeCargo::floods(std::size_t bytes) {
 }
 
 bool FakeCargo::started() const {
-    return std::filesystem::exists(directory_ / "argv");
+    return std::filesystem::exists(directory() / "argv");
 }
 
 void FakeCargo::forget_run() const {
     std::error_code ignored;
-    std::filesystem::remove(directory_ / "argv", ignored);
+    std::filesystem::remove(directory() / "argv", ignored);
 }
 
 std::vector<std::string> FakeCargo::arguments() const {
     std::vector<std::string> arguments;
-    const std::string recorded = read_file(directory_ / "argv").value_or("");
+    const std::string recorded = read_file(directory() / "argv");
     for (std::size_t start = 0; start < recorded.size();) {
         const std::size_t end = recorded.find('\0', start);
         if (start > 0)
@@ -141,10 +163,10 @@ std::vector<std::string> FakeCargo::arguments() const {
 }
 
 void FakeCargo::write(std::string_view name, std::string_view bytes) const {
-    std::ofstream file(directory_ / name, std::ios::binary);
+    std::ofstream file(directory() / name, std::ios::binary);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file)
-        ADD_FAILURE() << "cannot write " << (directory_ / name);
+        ADD_FAILURE() << "cannot write " << (directory() / name);
 }
 
 VandrelRun run_vandrel(const std::vector<std::string>& arguments,
@@ -192,16 +214,12 @@ VandrelRun run_vandrel_with_output(StandardOutput output, const std::vector<std:
         ::close(pipe_fds[0]);
         out_fd = pipe_fds[1];
     }
-    const pid_t child = ::fork();
-    if (child == 0)
-        exec_tool(arguments, folder, environment, err_fd, out_fd);
+    const pid_t pid = start_tool(ToolChild{arguments, folder, environment, out_fd, err_fd});
     ::close(out_fd);
     ::close(err_fd);
-    int status = 0;
-    ::waitpid(child, &status, 0);
     VandrelRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : signal_status_base + WTERMSIG(status);
-    run.err = read_file(err_path).value_or("");
+    run.status = wait_for_tool(pid);
+    run.err = read_file(err_path);
     return run;
 }
 

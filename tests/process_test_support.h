@@ -2,13 +2,36 @@
 // a directory of instruction files, and a runner that captures the tool's streams and status.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vandrel::testing {
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class ScratchDirectory {
+  public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The whole file; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view text);
 
 // The fake cargo program (tests/fake_cargo.cpp), for `--cargo`.
 inline constexpr std::string_view fake_cargo_program = FAKE_CARGO_EXECUTABLE;
@@ -22,7 +45,7 @@ class FakeCargo {
     FakeCargo(const FakeCargo&) = delete;
     FakeCargo& operator=(const FakeCargo&) = delete;
 
-    const std::filesystem::path& directory() const { return directory_; }
+    const std::filesystem::path& directory() const { return directory_.path(); }
 
     FakeCargo& prints(std::string_view stdout_bytes);
     FakeCargo& prints_to_stderr(std::string_view stderr_bytes);
@@ -40,7 +63,7 @@ class FakeCargo {
   private:
     void write(std::string_view name, std::string_view bytes) const;
 
-    std::filesystem::path directory_;
+    ScratchDirectory directory_;
 };
 
 // An environment variable set for one run.
@@ -66,6 +89,24 @@ VandrelRun run_vandrel(const std::vector<std::string>& arguments,
 // The same with FAKE_CARGO_DIR set to `cargo`'s directory; tells whether `cargo` ran.
 VandrelRun run_vandrel(const std::vector<std::string>& arguments, const FakeCargo& cargo,
                        const std::vector<EnvironmentVariable>& environment = {});
+
+// How the built tool is started in a child process of the test.
+struct ToolChild {
+    std::vector<std::string> arguments;  // after the program name
+    std::filesystem::path working_directory = ".";
+    std::vector<EnvironmentVariable> environment = {};
+    int stdout_fd = -1;  // -1 starts the tool with standard output closed
+    int stderr_fd = STDERR_FILENO;
+    // RLIMIT_FSIZE of the tool, with SIGXFSZ ignored so that a write past it fails with EFBIG.
+    std::optional<rlim_t> file_size_limit = std::nullopt;
+};
+
+// Forks and execs the tool with SIGPIPE at its default and no blocked signals, as a shell leaves
+// them; the descriptors in `child` are placed on the tool's standard streams.
+pid_t start_tool(const ToolChild& child);
+
+// Waits for `pid`: its exit status, or 128 plus the number of the signal that ended it.
+int wait_for_tool(pid_t pid);
 
 // Where the tool's standard output goes in `run_vandrel_with_output`.
 enum class StandardOutput { Closed, PipeWithoutReader, FullDevice };
