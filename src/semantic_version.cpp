@@ -215,4 +215,12 @@ std::string debug_description(const SemanticVersionError& error) {
     return "Error(" + quoted(error.message) + ")";
 }
 
+SemanticVersion release_version(std::uint64_t major, std::uint64_t minor, std::uint64_t patch) {
+    SemanticVersion version;
+    version.major = major;
+    version.minor = minor;
+    version.patch = patch;
+    return version;
+}
+
 }  // namespace vandrel

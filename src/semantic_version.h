@@ -31,6 +31,9 @@ struct SemanticVersionError {
     std::string message;
 };
 
+// The release `major`.`minor`.`patch`, without pre-release or build parts.
+SemanticVersion release_version(std::uint64_t major, std::uint64_t minor, std::uint64_t patch);
+
 // Parses exactly "MAJOR.MINOR.PATCH[-PRE][+BUILD]", nothing before or after it.
 Result<SemanticVersion, SemanticVersionError> parse_semantic_version(std::string_view text);
 

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view script_header = "cmake_minimum_required(VERSION 3.15)\n\n";
 constexpr std::string_view unknown_target_warning = "WARNING: The target was not recognized.\n";
-constexpr std::string_view profile_version = "1.57.0";
 
 // One build configuration: its type, if any, and the folder that holds its `.cargo/config`.
 struct ConfigurationFolder {
@@ -42,7 +41,7 @@ SemanticVersion parse_cargo_version(std::string_view text) {
 }
 
 void check_profile_version(const GenerationOptions& options, const SemanticVersion& version) {
-    if (options.profile && version < parse_semantic_version(profile_version).value()) {
+    if (options.profile && version < release_version(1, 57, 0)) {
         fatal("Selecting a custom cargo profile requires rust/cargo >= 1.57.0");
     }
 }

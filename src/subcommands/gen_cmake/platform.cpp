@@ -140,14 +140,6 @@ constexpr std::string_view windows_msvc_debug_runtime = "msvcrtd";
 constexpr std::string_view windows_msvc_release_runtime = "msvcrt";
 constexpr std::string_view windows_bcrypt = "bcrypt";
 
-SemanticVersion release(std::uint64_t major, std::uint64_t minor, std::uint64_t patch) {
-    SemanticVersion version;
-    version.major = major;
-    version.minor = minor;
-    version.patch = patch;
-    return version;
-}
-
 void append(std::vector<std::string>& list, std::span<const std::string_view> names) {
     list.insert(list.end(), names.begin(), names.end());
 }
@@ -162,9 +154,9 @@ void add_windows_libraries(TargetPlatform& platform, std::optional<TargetEnv> en
         platform.default_libraries_debug.emplace_back(windows_msvc_debug_runtime);
         platform.default_libraries_release.emplace_back(windows_msvc_release_runtime);
     }
-    if (version < release(1, 33, 0))
+    if (version < release_version(1, 33, 0))
         append(platform.default_libraries, windows_legacy_libraries);
-    if (version >= release(1, 57, 0))
+    if (version >= release_version(1, 57, 0))
         platform.default_libraries.emplace_back(windows_bcrypt);
 }
 
