@@ -76,21 +76,52 @@ Commands
   For each ``bin`` target it defines an imported executable ``<name>``,
   which ``add_custom_command(COMMAND <name> ... DEPENDS <name>)`` runs
   during the build.  For each of these Rust targets a custom target
-  ``cargo-build_<name>`` runs cargo.
+  ``cargo-build_<name>`` builds it; name it in :command:`add_dependencies`
+  to order a step after it.
+
+  The build step
+  """"""""""""""
+
+  Each call builds all its Rust targets with one ``cargo build`` per
+  configuration, with a ``--package`` for each imported package, so that
+  cargo builds the crates in parallel.  The step runs only when something
+  it depends on changed: the sources that cargo lists in its dep-info files
+  beside the artifacts, the workspace's ``Cargo.toml`` and ``Cargo.lock``,
+  every imported package's ``Cargo.toml``, the workspace's
+  ``.cargo/config.toml`` (or ``.cargo/config``) and ``rust-toolchain.toml``
+  (or ``rust-toolchain``), and the configuration the module writes for
+  cargo.  A build without changes therefore starts no cargo.  This needs a
+  generator that reads a ``DEPFILE`` for custom commands (Ninja, Ninja
+  Multi-Config, the Makefile generators, Xcode, Visual Studio 2012 and
+  newer); with any other generator, and with
+  :variable:`VANDREL_ALWAYS_RUN_CARGO`, cargo runs in every build and
+  decides itself what to rebuild.
+
+  A build script that reads an environment variable or a file that cargo's
+  dep-info does not list (one it names only through
+  ``cargo:rerun-if-env-changed`` or ``cargo:rerun-if-changed``) is not
+  rerun when that input alone changes: set
+  :variable:`VANDREL_ALWAYS_RUN_CARGO` for such a workspace.
+
+  With the Ninja generators cargo runs in the console pool, so its progress
+  and colours reach the terminal as it works while other jobs go on.  When
+  cargo fails, the build fails with cargo's messages and the next build runs
+  cargo again.  When cargo succeeds but an expected file is missing (a
+  ``bin`` whose ``required-features`` are not enabled, say), the build fails
+  with a message that names the file and its Rust target.
 
   Cargo runs with the workspace root as its working directory, so the
-  workspace's own ``.cargo/config.toml`` stays in force.  Its output goes to
+  workspace's own ``.cargo/config.toml`` stays in force, and with the
+  ``rustc`` beside :variable:`VANDREL_CARGO` unless ``RUSTC`` is set in the
+  environment of the configure step.  Its output goes to
   ``_vandrel/<workspace>-<hash>/target`` below
   :variable:`CMAKE_CURRENT_BINARY_DIR`; nothing is written to the source
   tree except the ``Cargo.lock`` that cargo creates when the workspace has
-  none.  The artifacts are copied next to the CMake targets of the
-  directory: into :variable:`CMAKE_CURRENT_BINARY_DIR`, or its
-  ``<config>`` subdirectory with a multi-configuration generator.  A
+  none.  The artifacts are copied, where they changed, next to the CMake
+  targets of the directory: into :variable:`CMAKE_CURRENT_BINARY_DIR`, or
+  its ``<config>`` subdirectory with a multi-configuration generator.  A
   change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of an
   imported package's ``Cargo.toml`` runs the configure step again.
-
-  With the Ninja generators the cargo steps share a job pool of size one,
-  ``vandrel_cargo``, so that cargo runs never wait for each other's lock.
 
   A package whose library and executable have the same name yields two
   CMake targets of that name, and the configure step fails.
@@ -116,6 +147,11 @@ Cache Variables
   ``PATH``.  A tool of another version than the module may write scripts
   that the module does not understand.
 
+.. variable:: VANDREL_ALWAYS_RUN_CARGO
+
+  When ``ON``, every build runs cargo, as for a generator without
+  ``DEPFILE`` support.  Default: ``OFF``.
+
 The toolchain version
 ^^^^^^^^^^^^^^^^^^^^^
 
@@ -127,7 +163,8 @@ gives ``1.95.0``).  A cargo that reports a version below 1.0 numbers itself
 by its own crate version instead, which says nothing about the Rust
 release; the module then takes the version that ``rustc --version``
 reports.  Both commands run in the workspace root, so a
-``rust-toolchain.toml`` there chooses the same toolchain as the build.
+``rust-toolchain.toml`` there chooses the same toolchain as the build.  They
+run once in a configure step for each cargo program and toolchain file.
 #]=======================================================================]
 
 include_guard(GLOBAL)
@@ -159,20 +196,17 @@ function(vandrel_import_crate)
     _vandrel_absolute_manifest(manifest "${arg_MANIFEST_PATH}")
     _vandrel_find_cargo()
     _vandrel_find_tool()
-
-    # What the build steps of the included script read, through _add_cargo_build.
-    _vandrel_workspace_root(_vandrel_workspace_root "${manifest}")
-    _vandrel_state_folder(_vandrel_state_dir "${_vandrel_workspace_root}" "${manifest}")
-    get_property(_vandrel_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-    set(_vandrel_job_pool vandrel_cargo)
-
-    _vandrel_toolchain_version(toolchain_version "${_vandrel_workspace_root}")
-    _vandrel_default_rust_target("${_vandrel_workspace_root}")
-    _vandrel_write_cargo_configs(configuration_options "${toolchain_version}")
+    option(VANDREL_ALWAYS_RUN_CARGO
+        "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
+    _vandrel_workspace_root(root "${manifest}")
+    _vandrel_state_folder(state "${root}" "${manifest}")
+    _vandrel_toolchain_version(toolchain_version "${root}")
+    _vandrel_default_rust_target("${root}")
+    _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}")
     _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
         "${arg_NO_DEFAULT_LIBRARIES}")
-    set(script "${_vandrel_state_dir}/targets.cmake")
-    _vandrel_run_tool(tool_output "${manifest}" "${_vandrel_workspace_root}" gen-cmake
+    set(script "${state}/targets.cmake")
+    _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
         --target "${VANDREL_RUST_TARGET}" --cargo-version "${toolchain_version}"
         ${configuration_options} ${import_options} -o "${script}")
     if(tool_output MATCHES "WARNING: ")
@@ -180,23 +214,31 @@ function(vandrel_import_crate)
             "its static libraries get no default system libraries.")
     endif()
 
-    _vandrel_add_job_pool("${_vandrel_job_pool}")
+    # The state of this import, which the script's _add_cargo_build calls read and add to.
+    _vandrel_driver_name(_vandrel_import_driver "${state}")
+    set(_vandrel_import_packages "")
+    set(_vandrel_import_manifests "")
+    set(_vandrel_import_artifacts "")
     include("${script}")
-    _vandrel_add_configure_depends("${_vandrel_workspace_root}" "${manifest}")
+    _vandrel_add_cargo_step("${_vandrel_import_driver}" "${state}" "${root}" "${manifest}"
+        "${arg_PROFILE}" "${_vandrel_import_packages}" "${_vandrel_import_manifests}"
+        "${_vandrel_import_artifacts}")
+    _vandrel_add_configure_depends("${root}" "${manifest}" ${_vandrel_import_manifests})
 endfunction()
 
 #[[
 Internal: called by the script that `vandrel gen-cmake` writes, once for each imported
-Rust target, after that target's declarations.  Creates `cargo-build_<TARGET>`, which
-builds the target with cargo and copies the BYPRODUCTS next to the imported targets.
-It reads the state of the vandrel_import_crate() call that includes the script.
+Rust target, after that target's declarations.  Creates `cargo-build_<TARGET>` and records
+the target's package, manifest and files for the import's one cargo step, which
+vandrel_import_crate() creates after the script; every `cargo-build_<TARGET>` of the import
+depends on that step's driver target.
 #]]
 function(_add_cargo_build)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "PACKAGE;TARGET;MANIFEST_PATH;PROFILE" "BYPRODUCTS")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "_add_cargo_build: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
-    if(NOT DEFINED _vandrel_state_dir)
+    if(NOT DEFINED _vandrel_import_driver)
         message(FATAL_ERROR "_add_cargo_build belongs to the script that vandrel_import_crate() "
             "includes; call vandrel_import_crate() instead.")
     endif()
@@ -212,67 +254,131 @@ function(_add_cargo_build)
         # wherever the build tree puts the program.
         set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
     endif()
-    _vandrel_cargo_command(cargo_command "${arg_PACKAGE}" "${name}" "${arg_MANIFEST_PATH}"
-        "${arg_PROFILE}")
-    _vandrel_artifact_copies(artifacts destination byproducts "${arg_PROFILE}" ${arg_BYPRODUCTS})
-    add_custom_target("cargo-build_${name}"
-        COMMAND ${cargo_command}
-        # Copying only changed files keeps a build without changes from relinking anything.
-        COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${artifacts} "${destination}"
-        BYPRODUCTS ${byproducts}
-        WORKING_DIRECTORY "${_vandrel_workspace_root}"
-        JOB_POOL ${_vandrel_job_pool}
-        COMMENT "Building Rust target ${name} with cargo"
-        COMMAND_EXPAND_LISTS
-        VERBATIM)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${arg_MANIFEST_PATH}")
+    add_custom_target("cargo-build_${name}")
+    add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
+
+    list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
+    list(APPEND _vandrel_import_manifests "${arg_MANIFEST_PATH}")
+    foreach(file IN LISTS arg_BYPRODUCTS)
+        list(APPEND _vandrel_import_artifacts "${name}|${file}")
+    endforeach()
+    foreach(record IN ITEMS packages manifests artifacts)
+        set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
+    endforeach()
 endfunction()
 
-# Sets `out_var` to the command that builds Rust target `name` of `package`: a library, or the
-# executable when `name` was declared as one.
-function(_vandrel_cargo_command out_var package name manifest profile)
-    set(target_selection --lib)
-    if(TARGET "${name}")
-        get_target_property(type "${name}" TYPE)
-        if(type STREQUAL "EXECUTABLE")
-            set(target_selection --bin "${name}")
-        endif()
-    endif()
-    if(_vandrel_multi_config)
-        set(config_file "${_vandrel_state_dir}/$<CONFIG>/.cargo/config")
-    else()
-        set(config_file "${_vandrel_state_dir}/.cargo/config")
-    endif()
-    _vandrel_profile_selection(profile_options profile_dir "${profile}")
-    # A target directory in the environment would win over the configuration file's.
-    set(command "${CMAKE_COMMAND}" -E env --unset=CARGO_TARGET_DIR)
-    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.24)
-        list(APPEND command --)
-    endif()
-    list(APPEND command "${VANDREL_CARGO}" build --config "${config_file}"
-        --manifest-path "${manifest}" --package "${package}" ${target_selection}
-        --target "${VANDREL_RUST_TARGET}" ${profile_options})
-    set(${out_var} "${command}" PARENT_SCOPE)
+# Sets `out_var` to the name of the target that runs the cargo step of the import whose state
+# lies in `state`; unique in the build, since the state folder is.
+function(_vandrel_driver_name out_var state)
+    cmake_path(GET state FILENAME name)
+    string(SHA1 hash "${state}")
+    string(SUBSTRING "${hash}" 0 8 hash)
+    set(${out_var} "vandrel-cargo_${name}-${hash}" PARENT_SCOPE)
 endfunction()
 
-# Sets `artifacts_var` to where cargo leaves `files` for `profile`, `destination_var` to the
-# folder that they are copied to, and `byproducts_var` to the copies.
-function(_vandrel_artifact_copies artifacts_var destination_var byproducts_var profile)
-    _vandrel_profile_selection(profile_options profile_dir "${profile}")
-    set(artifact_dir "${_vandrel_state_dir}/target/${VANDREL_RUST_TARGET}/${profile_dir}")
+# Creates `driver`, which runs the import's one cargo build of `packages` and copies
+# `artifacts` (records `<rust target>|<file>`) next to the imported targets.  Where the
+# generator reads a DEPFILE, the step runs only when a Rust input changed: its stamp depends on
+# the sources in cargo's dep-info files and on the manifests and configuration cargo reads.
+function(_vandrel_add_cargo_step driver state root manifest profile packages manifests artifacts)
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    set(config_state "${state}")
     set(destination "${CMAKE_CURRENT_BINARY_DIR}")
-    if(_vandrel_multi_config)
+    if(multi_config)
+        string(APPEND config_state "/$<CONFIG>")
         string(APPEND destination "/$<CONFIG>")
     endif()
-    set(artifacts "")
+    _vandrel_profile_selection(profile_options profile_dir "${profile}")
+    set(artifact_dir "${state}/target/${VANDREL_RUST_TARGET}/${profile_dir}")
+    set(stamp "${config_state}/cargo.stamp")
+    _vandrel_write_step_plan(plan "${state}" "${root}" "${manifests}" "${artifacts}")
+
+    list(REMOVE_DUPLICATES packages)
+    set(package_options "")
+    foreach(package IN LISTS packages)
+        list(APPEND package_options --package "${package}")
+    endforeach()
+    _vandrel_cargo_environment(environment)
+    # Makefiles know nothing of byproducts: there the copies are inputs of the stamp too, so that
+    # a deleted copy is made again.
+    set(copies_are_inputs "")
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+        set(copies_are_inputs -DCOPIES_ARE_INPUTS=ON)
+    endif()
     set(byproducts "")
-    foreach(file IN LISTS ARGN)
-        list(APPEND artifacts "${artifact_dir}/${file}")
+    foreach(artifact IN LISTS artifacts)
+        string(REGEX REPLACE "^[^|]*[|]" "" file "${artifact}")
         list(APPEND byproducts "${destination}/${file}")
     endforeach()
-    set(${artifacts_var} "${artifacts}" PARENT_SCOPE)
-    set(${destination_var} "${destination}" PARENT_SCOPE)
-    set(${byproducts_var} "${byproducts}" PARENT_SCOPE)
+    set(commands
+        COMMAND ${environment} "${VANDREL_CARGO}" build --config "${config_state}/.cargo/config"
+            --manifest-path "${manifest}" ${package_options} --target "${VANDREL_RUST_TARGET}"
+            ${profile_options}
+        COMMAND "${CMAKE_COMMAND}" "-DPLAN=${plan}" "-DARTIFACT_DIR=${artifact_dir}"
+            "-DDESTINATION=${destination}" "-DCONFIG_STATE=${config_state}" "-DSTAMP=${stamp}"
+            ${copies_are_inputs} -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake")
+    cmake_path(GET root FILENAME workspace)
+    set(common_options
+        BYPRODUCTS ${byproducts}
+        WORKING_DIRECTORY "${root}"
+        # The console pool: cargo's progress and colours reach the terminal while other jobs run.
+        USES_TERMINAL
+        COMMENT "Building the Rust targets of ${workspace} with cargo"
+        COMMAND_EXPAND_LISTS
+        VERBATIM)
+    _vandrel_generator_reads_depfile(depfile_supported)
+    if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
+        add_custom_command(OUTPUT "${stamp}" ${commands}
+            DEPFILE "${config_state}/cargo.stamp.d" ${common_options})
+        add_custom_target("${driver}" DEPENDS "${stamp}")
+    else()
+        add_custom_target("${driver}" ${commands} ${common_options})
+    endif()
+endfunction()
+
+# Sets `out_var` to the environment part of the cargo command: a target directory in the
+# environment would win over the configuration file's, and a cargo that is not the first on the
+# PATH would otherwise run whichever rustc is.
+function(_vandrel_cargo_environment out_var)
+    set(environment "${CMAKE_COMMAND}" -E env --unset=CARGO_TARGET_DIR)
+    if(NOT DEFINED ENV{RUSTC})
+        _vandrel_rustc_beside_cargo(rustc)
+        if(rustc)
+            list(APPEND environment "RUSTC=${rustc}")
+        endif()
+    endif()
+    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.24)
+        list(APPEND environment --)
+    endif()
+    set(${out_var} "${environment}" PARENT_SCOPE)
+endfunction()
+
+# Writes the facts the build-time step script needs into `<state>/cargo-step.cmake`, rewritten
+# only when they change, and sets `out_var` to its path: the artifact records, and the files
+# besides the sources that decide what cargo builds.
+function(_vandrel_write_step_plan out_var state root manifests artifacts)
+    set(inputs "${root}/Cargo.toml" "${root}/Cargo.lock" ${manifests})
+    foreach(file IN ITEMS .cargo/config.toml .cargo/config rust-toolchain.toml rust-toolchain)
+        if(EXISTS "${root}/${file}")
+            list(APPEND inputs "${root}/${file}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES inputs)
+    set(plan "${state}/cargo-step.cmake")
+    string(CONCAT _vandrel_plan
+        "set(artifacts [==[${artifacts}]==])\n"
+        "set(inputs [==[${inputs}]==])\n")
+    file(CONFIGURE OUTPUT "${plan}" CONTENT "@_vandrel_plan@" @ONLY)
+    set(${out_var} "${plan}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to whether this generator takes a DEPFILE for custom commands.
+function(_vandrel_generator_reads_depfile out_var)
+    if(CMAKE_GENERATOR MATCHES "^(Ninja|Xcode)|Makefiles$|^Visual Studio ([1-9][1-9]|[2-9][0-9])")
+        set(${out_var} TRUE PARENT_SCOPE)
+    else()
+        set(${out_var} FALSE PARENT_SCOPE)
+    endif()
 endfunction()
 
 # Sets `out_var` to `path` made absolute from the current source directory; fails when there
@@ -286,11 +392,26 @@ function(_vandrel_absolute_manifest out_var path)
     set(${out_var} "${manifest}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the root of the workspace of `manifest`, as the tool reports it.
+# Sets `out_var` to the root of the workspace of `manifest`.  `cargo locate-project` finds it
+# without resolving the workspace's dependencies; a cargo without its `--workspace` option, or
+# one that fails, leaves it to the tool, whose `cargo metadata` reports what went wrong.
 function(_vandrel_workspace_root out_var manifest)
     cmake_path(GET manifest PARENT_PATH manifest_dir)
-    _vandrel_run_tool(root "${manifest}" "${manifest_dir}" print-root)
-    string(STRIP "${root}" root)
+    execute_process(
+        COMMAND "${VANDREL_CARGO}" locate-project --workspace --message-format plain
+            --manifest-path "${manifest}"
+        WORKING_DIRECTORY "${manifest_dir}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE root_manifest
+        ERROR_QUIET)
+    # Only the line end goes: a root may end in a blank.
+    string(REGEX REPLACE "\r?\n$" "" root_manifest "${root_manifest}")
+    if(status EQUAL 0 AND root_manifest MATCHES "Cargo[.]toml$")
+        cmake_path(GET root_manifest PARENT_PATH root)
+    else()
+        _vandrel_run_tool(root "${manifest}" "${manifest_dir}" print-root)
+        string(REGEX REPLACE "\r?\n$" "" root "${root}")
+    endif()
     set(${out_var} "${root}" PARENT_SCOPE)
 endfunction()
 
@@ -320,16 +441,17 @@ function(_vandrel_import_options out_var crates profile no_default_libraries)
     set(${out_var} "${options}" PARENT_SCOPE)
 endfunction()
 
-# Makes a change of the workspace's Cargo.toml or Cargo.lock, or of `manifest`, run the
-# configure step again; _add_cargo_build adds each imported package's manifest.
-function(_vandrel_add_configure_depends workspace_root manifest)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
+# Makes a change of the workspace's Cargo.toml or Cargo.lock, or of the manifests after
+# `workspace_root`, run the configure step again.
+function(_vandrel_add_configure_depends workspace_root)
+    set(files ${ARGN})
     foreach(file IN ITEMS Cargo.toml Cargo.lock)
         if(EXISTS "${workspace_root}/${file}")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                "${workspace_root}/${file}")
+            list(APPEND files "${workspace_root}/${file}")
         endif()
     endforeach()
+    list(REMOVE_DUPLICATES files)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
 endfunction()
 
 # Sets `args_var` to cargo's profile options and `dir_var` to the folder below
@@ -351,11 +473,10 @@ function(_vandrel_profile_selection args_var dir_var profile)
     endif()
 endfunction()
 
-# Writes `.cargo/config` into each configuration folder below `_vandrel_state_dir` and sets
-# `args_var` to the gen-cmake options that name those folders.
-function(_vandrel_write_cargo_configs args_var toolchain_version)
-    set(target_dir "${_vandrel_state_dir}/target")
-    _vandrel_toml_string(target_dir_toml "${target_dir}")
+# Writes `.cargo/config` into each configuration folder below `state` and sets `args_var` to
+# the gen-cmake options that name those folders.
+function(_vandrel_write_cargo_configs args_var state toolchain_version)
+    _vandrel_toml_string(target_dir_toml "${state}/target")
     set(settings "target-dir = ${target_dir_toml}\n")
     # A workspace that sets build.build-dir would otherwise put cargo's intermediate files
     # wherever it says, possibly into the source tree.  Cargo knows the key from 1.91 on and
@@ -364,20 +485,20 @@ function(_vandrel_write_cargo_configs args_var toolchain_version)
         string(APPEND settings "build-dir = ${target_dir_toml}\n")
     endif()
 
-    if(_vandrel_multi_config)
+    set(args --configuration-root "${state}")
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    if(multi_config)
         if(NOT CMAKE_CONFIGURATION_TYPES)
             message(FATAL_ERROR "vandrel_import_crate: CMAKE_CONFIGURATION_TYPES is empty.")
         endif()
-        set(args --configuration-root "${_vandrel_state_dir}")
         foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
-            _vandrel_write_cargo_config("${_vandrel_state_dir}/${config}" "${config}" "${settings}")
+            _vandrel_write_cargo_config("${state}/${config}" "${config}" "${settings}")
             # The artifacts of each configuration are copied here.
             file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${config}")
             list(APPEND args --configuration-types "${config}")
         endforeach()
     else()
-        _vandrel_write_cargo_config("${_vandrel_state_dir}" "${CMAKE_BUILD_TYPE}" "${settings}")
-        set(args --configuration-root "${_vandrel_state_dir}")
+        _vandrel_write_cargo_config("${state}" "${CMAKE_BUILD_TYPE}" "${settings}")
         if(NOT CMAKE_BUILD_TYPE STREQUAL "")
             list(APPEND args --configuration-type "${CMAKE_BUILD_TYPE}")
         endif()
@@ -443,10 +564,16 @@ function(_vandrel_find_cargo)
     endif()
 endfunction()
 
-# Finds rustc beside cargo, else on the PATH; sets `out_var` to it.
-function(_vandrel_find_rustc out_var)
+# Sets `out_var` to the rustc in the folder of VANDREL_CARGO, or to a false value.
+function(_vandrel_rustc_beside_cargo out_var)
     cmake_path(GET VANDREL_CARGO PARENT_PATH cargo_dir)
     find_program(rustc NAMES rustc PATHS "${cargo_dir}" NO_DEFAULT_PATH NO_CACHE)
+    set(${out_var} "${rustc}" PARENT_SCOPE)
+endfunction()
+
+# Finds rustc beside cargo, else on the PATH; sets `out_var` to it.
+function(_vandrel_find_rustc out_var)
+    _vandrel_rustc_beside_cargo(rustc)
     if(NOT rustc)
         find_program(rustc NAMES rustc NO_CACHE)
     endif()
@@ -472,9 +599,28 @@ function(_vandrel_query out_var program working_dir)
     set(${out_var} "${output}" PARENT_SCOPE)
 endfunction()
 
+# Sets `out_var` to the toolchain version of the workspace in `working_dir`, asked once in a
+# configure run for each cargo program and toolchain file of the workspace.
+function(_vandrel_toolchain_version out_var working_dir)
+    set(key "${VANDREL_CARGO}")
+    foreach(file IN ITEMS rust-toolchain.toml rust-toolchain)
+        if(EXISTS "${working_dir}/${file}")
+            file(SHA1 "${working_dir}/${file}" hash)
+            string(APPEND key "|${hash}")
+        endif()
+    endforeach()
+    string(SHA1 key "${key}")
+    get_property(version GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}")
+    if(NOT version)
+        _vandrel_query_toolchain_version(version "${working_dir}")
+        set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}" "${version}")
+    endif()
+    set(${out_var} "${version}" PARENT_SCOPE)
+endfunction()
+
 # Sets `out_var` to the toolchain version: cargo's own, or rustc's when cargo numbers itself
 # below 1.0 (see "The toolchain version" above).
-function(_vandrel_toolchain_version out_var working_dir)
+function(_vandrel_query_toolchain_version out_var working_dir)
     set(version_pattern "([0-9]+)\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.-]+)?(\\+[0-9A-Za-z.-]+)?")
     _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" --version)
     if(cargo_output MATCHES "^cargo (${version_pattern})" AND NOT CMAKE_MATCH_2 EQUAL 0)
@@ -574,27 +720,6 @@ function(_vandrel_bootstrap_step what binary_dir)
         ERROR_VARIABLE log)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "Vandrel: ${what} the vandrel tool in ${binary_dir} failed:\n${log}")
-    endif()
-endfunction()
-
-# Puts the cargo job pool into the global JOB_POOLS, keeping what CMAKE_JOB_POOLS asked for
-# (CMake ignores that variable once the property is set).  Checked again at the end of the
-# top-level directory, since a project that sets JOB_POOLS later removes the pool.
-function(_vandrel_add_job_pool pool)
-    get_property(pools GLOBAL PROPERTY JOB_POOLS)
-    if(NOT pools MATCHES "(^|;)${pool}=")
-        get_property(pools_set GLOBAL PROPERTY JOB_POOLS SET)
-        if(NOT pools_set AND DEFINED CMAKE_JOB_POOLS)
-            set_property(GLOBAL PROPERTY JOB_POOLS ${CMAKE_JOB_POOLS})
-        endif()
-        set_property(GLOBAL APPEND PROPERTY JOB_POOLS "${pool}=1")
-    endif()
-    get_property(check_deferred GLOBAL PROPERTY _VANDREL_JOB_POOL_CHECK_DEFERRED)
-    if(NOT check_deferred)
-        set_property(GLOBAL PROPERTY _VANDREL_JOB_POOL_CHECK_DEFERRED TRUE)
-        # A deferred call expands its arguments when it runs: bind the pool's name now.
-        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==] \
-            CALL _vandrel_add_job_pool [==[${pool}]==])")
     endif()
 endfunction()
 

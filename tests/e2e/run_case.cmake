@@ -7,7 +7,7 @@
 #         [-DVANDREL_SOURCE_DIR=<checkout>] [-DPROGRAM=app] [-DEXPECT=<regex>|...]
 #         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON]
 #         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file> -DCONFIGURE_ERROR=<regex>]
-#         -P run_case.cmake
+#         [-DCHECK_INCREMENTAL=ON] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -18,6 +18,9 @@
 # compiled, linked or generated; CHECK_RECONFIGURE then touches the given file of the project
 # and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
 # project and expects the configure step to fail with output matching CONFIGURE_ERROR.
+# CHECK_INCREMENTAL, for the test project with VANDREL_CARGO set to logging_cargo, counts the
+# cargo starts of the configure step and of builds after edits, deletions, a broken and a fixed
+# source, and with VANDREL_ALWAYS_RUN_CARGO.
 cmake_minimum_required(VERSION 3.21)
 
 set(step_timeout 900)
@@ -41,6 +44,9 @@ set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 2)
 
 set(source_dir "${CASE_DIR}/source tree")
 set(build_dir "${CASE_DIR}/build tree")
+# Where logging_cargo writes down each start of cargo.
+set(cargo_log "${CASE_DIR}/cargo starts.log")
+set(ENV{E2E_CARGO_LOG} "${cargo_log}")
 
 # Runs a command, shows its output, and sets `output` in the caller; fails the case when the
 # command's exit status is not `expected_status` (0, or FAIL for any failure).
@@ -141,6 +147,10 @@ endif()
 
 list_source_tree(source_before)
 configure(0)
+if(CHECK_INCREMENTAL)
+    include("${CMAKE_CURRENT_LIST_DIR}/incremental.cmake")
+    expect_configure_starts()
+endif()
 foreach(config IN LISTS CONFIGS)
     build("${config}")
     run_program("${config}")
@@ -172,4 +182,8 @@ if(DEFINED CHECK_RECONFIGURE)
     build("${config}")
     expect_match("the build after touching ${CHECK_RECONFIGURE}" "${output}"
         "Re-running CMake|-- Configuring done")
+endif()
+
+if(CHECK_INCREMENTAL)
+    check_incremental_builds()
 endif()
