@@ -36,7 +36,14 @@ Commands
       MANIFEST_PATH <path>
       [CRATES <name>...]
       [PROFILE <name>]
+      [FEATURES <feature>...]
+      [ALL_FEATURES]
+      [NO_DEFAULT_FEATURES]
+      [CARGO_ARGS <arg>...]
+      [RUSTFLAGS <flag>...]
+      [ENVIRONMENT <NAME=value>...]
       [NO_DEFAULT_LIBRARIES]
+      [EXCLUDE_FROM_ALL]
     )
 
   ``MANIFEST_PATH <path>``
@@ -53,9 +60,38 @@ Commands
     default the ``Debug`` configuration uses cargo's ``dev`` profile and
     every other configuration the ``release`` profile.
 
+  ``FEATURES <feature>...``, ``ALL_FEATURES``, ``NO_DEFAULT_FEATURES``
+    Cargo's ``--features``, ``--all-features`` and
+    ``--no-default-features`` for the import's build.  A feature of one of
+    several imported packages is written ``<package>/<feature>``.  A
+    ``bin`` whose ``required-features`` are not enabled is left out, with a
+    note in the build's output.
+
+  ``CARGO_ARGS <arg>...``
+    More arguments for the import's ``cargo build``.
+
+  ``RUSTFLAGS <flag>...``
+    Flags for rustc, added after the workspace's own ``build.rustflags``.
+    A ``RUSTFLAGS`` variable in the build's environment, or
+    ``target.<triple>.rustflags`` in the workspace's configuration, takes
+    the place of both, as cargo defines it.
+
+  ``ENVIRONMENT <NAME=value>...``
+    Environment variables for cargo and the build scripts it runs.
+
+  ``CARGO_ARGS``, ``RUSTFLAGS`` and ``ENVIRONMENT`` are part of the build
+  command: they are in force at build time, a change of them runs cargo
+  again, and they may hold generator expressions such as ``$<CONFIG>``.
+
   ``NO_DEFAULT_LIBRARIES``
     Do not link the native system libraries that a static Rust library
-    usually needs.  Use it for ``no_std`` crates.
+    usually needs, nor those that the build scripts link.  Use it for
+    ``no_std`` crates.
+
+  ``EXCLUDE_FROM_ALL``
+    Build the Rust targets only when something depends on them.  By
+    default the import's cargo step is part of the ``all`` target, so that
+    ``cmake --install`` finds every imported artifact.
 
   For each library target that cargo builds as ``staticlib`` or ``cdylib``
   the command defines, with ``<name>`` the Cargo target name (for a library
@@ -63,7 +99,10 @@ Commands
 
   ``<name>-static``
     An imported static library, linked together with the system libraries
-    that the target platform's Rust standard library needs.
+    that the target platform's Rust standard library needs and, with GNU
+    compatible linkers, the native libraries that the build scripts of the
+    workspace link (``cargo:rustc-link-lib``, ``cargo:rustc-link-search``),
+    as cargo reports them at build time.
 
   ``<name>-shared``
     An imported shared library.
@@ -72,6 +111,17 @@ Commands
     An interface library that links ``<name>-shared`` when
     :variable:`BUILD_SHARED_LIBS` is true and ``<name>-static`` otherwise,
     or the only flavour the crate has.
+
+  Every target of a package has the property ``VANDREL_OUT_DIR``: a folder
+  that holds what the package's build script wrote into its ``OUT_DIR``
+  (a generated header, say), at a path that stays the same from build to
+  build.  In a multi-configuration tree the path depends on the
+  configuration; read it with ``$<TARGET_GENEX_EVAL>``:
+
+  .. code-block:: cmake
+
+    target_include_directories(app PRIVATE
+      "$<TARGET_GENEX_EVAL:my_lib,$<TARGET_PROPERTY:my_lib,VANDREL_OUT_DIR>>/include")
 
   For each ``bin`` target it defines an imported executable ``<name>``,
   which ``add_custom_command(COMMAND <name> ... DEPENDS <name>)`` runs
@@ -182,7 +232,9 @@ cmake_policy(VERSION 3.21)
 # not reach the project's own directories.
 
 function(vandrel_import_crate)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "NO_DEFAULT_LIBRARIES" "MANIFEST_PATH;PROFILE" "CRATES")
+    cmake_parse_arguments(PARSE_ARGV 0 arg
+        "NO_DEFAULT_LIBRARIES;ALL_FEATURES;NO_DEFAULT_FEATURES;EXCLUDE_FROM_ALL"
+        "MANIFEST_PATH;PROFILE" "CRATES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "vandrel_import_crate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -193,6 +245,12 @@ function(vandrel_import_crate)
         message(FATAL_ERROR "vandrel_import_crate: MANIFEST_PATH is required: give the "
             "Cargo.toml of the workspace.")
     endif()
+    foreach(variable IN LISTS arg_ENVIRONMENT)
+        if(NOT variable MATCHES "^[^=]+=")
+            message(FATAL_ERROR "vandrel_import_crate: ENVIRONMENT takes NAME=value, not "
+                "'${variable}'.")
+        endif()
+    endforeach()
     _vandrel_absolute_manifest(manifest "${arg_MANIFEST_PATH}")
     _vandrel_find_cargo()
     _vandrel_find_tool()
@@ -206,6 +264,7 @@ function(vandrel_import_crate)
     _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
         "${arg_NO_DEFAULT_LIBRARIES}")
     set(script "${state}/targets.cmake")
+    message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
     _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
         --target "${VANDREL_RUST_TARGET}" --cargo-version "${toolchain_version}"
         ${configuration_options} ${import_options} -o "${script}")
@@ -216,13 +275,27 @@ function(vandrel_import_crate)
 
     # The state of this import, which the script's _add_cargo_build calls read and add to.
     _vandrel_driver_name(_vandrel_import_driver "${state}")
-    set(_vandrel_import_packages "")
-    set(_vandrel_import_manifests "")
-    set(_vandrel_import_artifacts "")
+    _vandrel_config_state(_vandrel_import_config_state "${state}")
+    set(_vandrel_import_native_libraries TRUE)
+    if(arg_NO_DEFAULT_LIBRARIES)
+        set(_vandrel_import_native_libraries FALSE)
+    endif()
+    foreach(record IN ITEMS packages manifests artifacts)
+        set(_vandrel_import_${record} "")
+    endforeach()
     include("${script}")
-    _vandrel_add_cargo_step("${_vandrel_import_driver}" "${state}" "${root}" "${manifest}"
-        "${arg_PROFILE}" "${_vandrel_import_packages}" "${_vandrel_import_manifests}"
-        "${_vandrel_import_artifacts}")
+
+    _vandrel_cargo_options(cargo_options "${arg_PROFILE}" "${arg_FEATURES}" "${arg_ALL_FEATURES}"
+        "${arg_NO_DEFAULT_FEATURES}" "${arg_RUSTFLAGS}" ${arg_CARGO_ARGS})
+    set(all ALL)
+    if(arg_EXCLUDE_FROM_ALL)
+        set(all "")
+    endif()
+    _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} STATE "${state}"
+        ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}"
+        CARGO_OPTIONS ${cargo_options} ENVIRONMENT ${arg_ENVIRONMENT}
+        PACKAGES ${_vandrel_import_packages} MANIFESTS ${_vandrel_import_manifests}
+        ARTIFACTS ${_vandrel_import_artifacts})
     _vandrel_add_configure_depends("${root}" "${manifest}" ${_vandrel_import_manifests})
 endfunction()
 
@@ -231,7 +304,8 @@ Internal: called by the script that `vandrel gen-cmake` writes, once for each im
 Rust target, after that target's declarations.  Creates `cargo-build_<TARGET>` and records
 the target's package, manifest and files for the import's one cargo step, which
 vandrel_import_crate() creates after the script; every `cargo-build_<TARGET>` of the import
-depends on that step's driver target.
+depends on that step's driver target.  Gives the target's CMake targets the property
+VANDREL_OUT_DIR and a static library the native libraries that the cargo step finds.
 #]]
 function(_add_cargo_build)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "PACKAGE;TARGET;MANIFEST_PATH;PROFILE" "BYPRODUCTS")
@@ -249,22 +323,64 @@ function(_add_cargo_build)
     endforeach()
 
     set(name "${arg_TARGET}")
-    if(TARGET "${name}-shared")
-        # A cdylib has no SONAME: link it by name and search path, so that the program finds it
-        # wherever the build tree puts the program.
-        set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
-    endif()
+    _vandrel_attach_build_outputs("${name}" "${arg_PACKAGE}" "${_vandrel_import_config_state}"
+        "${_vandrel_import_native_libraries}")
     add_custom_target("cargo-build_${name}")
     add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
 
     list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
     list(APPEND _vandrel_import_manifests "${arg_MANIFEST_PATH}")
+    set(kind executable)
+    if(TARGET "${name}-static")
+        set(kind static)
+    elseif(TARGET "${name}-shared")
+        set(kind shared)
+    endif()
     foreach(file IN LISTS arg_BYPRODUCTS)
-        list(APPEND _vandrel_import_artifacts "${name}|${file}")
+        list(APPEND _vandrel_import_artifacts "${name}|${kind}|${arg_PACKAGE}|${file}")
     endforeach()
     foreach(record IN ITEMS packages manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
+endfunction()
+
+# Sets properties of the CMake targets of Rust target `name` of `package` whose cargo step keeps
+# its state for the configuration in `config_state`: VANDREL_OUT_DIR, the stable path of the
+# package's build-script output; for a cdylib IMPORTED_NO_SONAME; and for a static library,
+# unless `native_libraries` is false, the native libraries that the crate's build scripts link,
+# through a linker script of `INPUT(-l...)` lines that the cargo step writes.
+function(_vandrel_attach_build_outputs name package config_state native_libraries)
+    set(out_dir "${config_state}/out/${package}")
+    foreach(target IN ITEMS "${name}" "${name}-static" "${name}-shared")
+        if(TARGET "${target}")
+            set_property(TARGET "${target}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        endif()
+    endforeach()
+    if(TARGET "${name}-shared")
+        # A cdylib has no SONAME: link it by name and search path, so that the program finds it
+        # wherever the build tree puts the program.
+        set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
+    endif()
+    _vandrel_linker_reads_scripts(linker_scripts)
+    if(TARGET "${name}-static" AND native_libraries AND linker_scripts)
+        # After the library on the link line, as GNU ld needs it.
+        set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+            "${config_state}/native/${name}.ld")
+    endif()
+endfunction()
+
+# Sets `out_var` to whether the C or C++ compiler of the project links with a GNU-compatible
+# linker, which reads a file of unknown format on its command line as a linker script.
+function(_vandrel_linker_reads_scripts out_var)
+    set(result FALSE)
+    foreach(language IN ITEMS CXX C)
+        set(id "${CMAKE_${language}_COMPILER_ID}")
+        if(id MATCHES "^(GNU|Clang)$" AND NOT APPLE
+                AND NOT CMAKE_${language}_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+            set(result TRUE)
+        endif()
+    endforeach()
+    set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to the name of the target that runs the cargo step of the import whose state
@@ -276,100 +392,167 @@ function(_vandrel_driver_name out_var state)
     set(${out_var} "vandrel-cargo_${name}-${hash}" PARENT_SCOPE)
 endfunction()
 
-# Creates `driver`, which runs the import's one cargo build of `packages` and copies
-# `artifacts` (records `<rust target>|<file>`) next to the imported targets.  Where the
-# generator reads a DEPFILE, the step runs only when a Rust input changed: its stamp depends on
-# the sources in cargo's dep-info files and on the manifests and configuration cargo reads.
-function(_vandrel_add_cargo_step driver state root manifest profile packages manifests artifacts)
+# Sets `out_var` to the folder of the import's state for the configuration being built.
+function(_vandrel_config_state out_var state)
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-    set(config_state "${state}")
-    set(destination "${CMAKE_CURRENT_BINARY_DIR}")
     if(multi_config)
-        string(APPEND config_state "/$<CONFIG>")
+        string(APPEND state "/$<CONFIG>")
+    endif()
+    set(${out_var} "${state}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the options of the import's `cargo build` after its package selection: the
+# profile, the features, RUSTFLAGS added to the workspace's own `build.rustflags`, and ARGN.
+function(_vandrel_cargo_options out_var profile features all_features no_default_features
+        rustflags)
+    _vandrel_profile_selection(options profile_dir "${profile}")
+    if(features)
+        list(JOIN features "," features)
+        list(APPEND options --features "${features}")
+    endif()
+    if(all_features)
+        list(APPEND options --all-features)
+    endif()
+    if(no_default_features)
+        list(APPEND options --no-default-features)
+    endif()
+    if(rustflags)
+        set(array "")
+        foreach(flag IN LISTS rustflags)
+            _vandrel_toml_string(flag "${flag}")
+            list(APPEND array "${flag}")
+        endforeach()
+        list(JOIN array ", " array)
+        # Arrays from several configuration sources are joined: these come after the workspace's.
+        list(APPEND options --config "build.rustflags = [${array}]")
+    endif()
+    list(APPEND options ${ARGN})
+    set(${out_var} "${options}" PARENT_SCOPE)
+endfunction()
+
+# Creates the target DRIVER (part of ALL when ALL is given), which runs the import's one cargo
+# build of PACKAGES with CARGO_OPTIONS and ENVIRONMENT and copies ARTIFACTS (records
+# `<rust target>|<kind>|<package>|<file>`) next to the imported targets.  Where the generator
+# reads a DEPFILE, the step runs only when a Rust input changed: its stamp depends on the
+# sources in cargo's dep-info files, on the MANIFESTS and the files cargo reads besides them,
+# and on the step's own plan, which holds every option.
+function(_vandrel_add_cargo_step)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL" "DRIVER;STATE;ROOT;MANIFEST;PROFILE"
+        "CARGO_OPTIONS;ENVIRONMENT;PACKAGES;MANIFESTS;ARTIFACTS")
+    _vandrel_config_state(config_state "${arg_STATE}")
+    set(destination "${CMAKE_CURRENT_BINARY_DIR}")
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    if(multi_config)
         string(APPEND destination "/$<CONFIG>")
     endif()
-    _vandrel_profile_selection(profile_options profile_dir "${profile}")
-    set(artifact_dir "${state}/target/${VANDREL_RUST_TARGET}/${profile_dir}")
-    set(stamp "${config_state}/cargo.stamp")
-    _vandrel_write_step_plan(plan "${state}" "${root}" "${manifests}" "${artifacts}")
-
-    list(REMOVE_DUPLICATES packages)
-    set(package_options "")
-    foreach(package IN LISTS packages)
-        list(APPEND package_options --package "${package}")
-    endforeach()
-    _vandrel_cargo_environment(environment)
-    # Makefiles know nothing of byproducts: there the copies are inputs of the stamp too, so that
-    # a deleted copy is made again.
-    set(copies_are_inputs "")
-    if(CMAKE_GENERATOR MATCHES "Makefiles")
-        set(copies_are_inputs -DCOPIES_ARE_INPUTS=ON)
-    endif()
     set(byproducts "")
-    foreach(artifact IN LISTS artifacts)
-        string(REGEX REPLACE "^[^|]*[|]" "" file "${artifact}")
-        list(APPEND byproducts "${destination}/${file}")
+    foreach(artifact IN LISTS arg_ARTIFACTS)
+        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|][^|]*[|](.*)$" artifact "${artifact}")
+        list(APPEND byproducts "${destination}/${CMAKE_MATCH_3}")
+        if(CMAKE_MATCH_2 STREQUAL "static")
+            list(APPEND byproducts "${config_state}/native/${CMAKE_MATCH_1}.ld")
+        endif()
     endforeach()
-    set(commands
-        COMMAND ${environment} "${VANDREL_CARGO}" build --config "${config_state}/.cargo/config"
-            --manifest-path "${manifest}" ${package_options} --target "${VANDREL_RUST_TARGET}"
-            ${profile_options}
-        COMMAND "${CMAKE_COMMAND}" "-DPLAN=${plan}" "-DARTIFACT_DIR=${artifact_dir}"
-            "-DDESTINATION=${destination}" "-DCONFIG_STATE=${config_state}" "-DSTAMP=${stamp}"
-            ${copies_are_inputs} -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake")
-    cmake_path(GET root FILENAME workspace)
+    list(REMOVE_DUPLICATES byproducts)
+    set(packages ${arg_PACKAGES})
+    list(REMOVE_DUPLICATES packages)
+    set(command "${VANDREL_CARGO}" build --config "${config_state}/.cargo/config"
+        --manifest-path "${arg_MANIFEST}" --target "${VANDREL_RUST_TARGET}"
+        --message-format json-render-diagnostics)
+    foreach(package IN LISTS packages)
+        list(APPEND command --package "${package}")
+    endforeach()
+    list(APPEND command ${arg_CARGO_OPTIONS})
+    _vandrel_cargo_environment(environment ${arg_ENVIRONMENT})
+    _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
+    _vandrel_step_inputs(inputs "${arg_ROOT}" ${arg_MANIFESTS})
+
+    set(plan "${config_state}/cargo-step.cmake")
+    _vandrel_plan_text(text
+        SET:root "${arg_ROOT}"
+        SET:command ${command}
+        SET:environment ${environment}
+        SET:artifact_dir "${arg_STATE}/target/${VANDREL_RUST_TARGET}/${profile_dir}"
+        SET:destination "${destination}"
+        SET:config_state "${config_state}"
+        SET:artifacts ${arg_ARTIFACTS}
+        SET:inputs ${inputs} "${plan}" "${config_state}/.cargo/config")
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+        # Makefiles know nothing of byproducts: there the copies are inputs of the stamp too, so
+        # that a deleted copy is made again.
+        string(APPEND text "set(copies_are_inputs TRUE)\n")
+    endif()
+    file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
+
+    set(stamp "${config_state}/cargo.stamp")
+    set(step_command COMMAND "${CMAKE_COMMAND}" "-DPLAN=${plan}"
+        -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake")
+    cmake_path(GET arg_ROOT FILENAME workspace)
     set(common_options
         BYPRODUCTS ${byproducts}
-        WORKING_DIRECTORY "${root}"
+        WORKING_DIRECTORY "${arg_ROOT}"
         # The console pool: cargo's progress and colours reach the terminal while other jobs run.
         USES_TERMINAL
         COMMENT "Building the Rust targets of ${workspace} with cargo"
-        COMMAND_EXPAND_LISTS
         VERBATIM)
+    set(all "")
+    if(arg_ALL)
+        set(all ALL)
+    endif()
     _vandrel_generator_reads_depfile(depfile_supported)
     if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
-        add_custom_command(OUTPUT "${stamp}" ${commands}
-            DEPFILE "${config_state}/cargo.stamp.d" ${common_options})
-        add_custom_target("${driver}" DEPENDS "${stamp}")
+        add_custom_command(OUTPUT "${stamp}" ${step_command} DEPFILE "${stamp}.d" ${common_options})
+        add_custom_target("${arg_DRIVER}" ${all} DEPENDS "${stamp}")
     else()
-        add_custom_target("${driver}" ${commands} ${common_options})
+        add_custom_target("${arg_DRIVER}" ${all} ${step_command} ${common_options})
     endif()
 endfunction()
 
-# Sets `out_var` to the environment part of the cargo command: a target directory in the
-# environment would win over the configuration file's, and a cargo that is not the first on the
-# PATH would otherwise run whichever rustc is.
-function(_vandrel_cargo_environment out_var)
-    set(environment "${CMAKE_COMMAND}" -E env --unset=CARGO_TARGET_DIR)
-    if(NOT DEFINED ENV{RUSTC})
-        _vandrel_rustc_beside_cargo(rustc)
-        if(rustc)
-            list(APPEND environment "RUSTC=${rustc}")
+# Sets `out_var` to CMake code that sets each variable named `SET:<name>` in ARGN to the values
+# after it, up to the next name; written by file(GENERATE), so the values may hold generator
+# expressions.
+function(_vandrel_plan_text out_var)
+    set(text "")
+    foreach(item IN LISTS ARGN)
+        if(item MATCHES "^SET:(.*)$")
+            if(NOT text STREQUAL "")
+                string(APPEND text ")\n")
+            endif()
+            string(APPEND text "set(${CMAKE_MATCH_1}")
+        else()
+            string(APPEND text " [==[${item}]==]")
         endif()
-    endif()
-    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.24)
-        list(APPEND environment --)
-    endif()
-    set(${out_var} "${environment}" PARENT_SCOPE)
+    endforeach()
+    set(${out_var} "${text})\n" PARENT_SCOPE)
 endfunction()
 
-# Writes the facts the build-time step script needs into `<state>/cargo-step.cmake`, rewritten
-# only when they change, and sets `out_var` to its path: the artifact records, and the files
-# besides the sources that decide what cargo builds.
-function(_vandrel_write_step_plan out_var state root manifests artifacts)
-    set(inputs "${root}/Cargo.toml" "${root}/Cargo.lock" ${manifests})
+# Sets `out_var` to the files, besides the sources, that decide what cargo builds: the
+# workspace's manifest and lock file, the manifests in ARGN, and the workspace's cargo
+# configuration and toolchain files that exist.
+function(_vandrel_step_inputs out_var root)
+    set(inputs "${root}/Cargo.toml" "${root}/Cargo.lock" ${ARGN})
     foreach(file IN ITEMS .cargo/config.toml .cargo/config rust-toolchain.toml rust-toolchain)
         if(EXISTS "${root}/${file}")
             list(APPEND inputs "${root}/${file}")
         endif()
     endforeach()
     list(REMOVE_DUPLICATES inputs)
-    set(plan "${state}/cargo-step.cmake")
-    string(CONCAT _vandrel_plan
-        "set(artifacts [==[${artifacts}]==])\n"
-        "set(inputs [==[${inputs}]==])\n")
-    file(CONFIGURE OUTPUT "${plan}" CONTENT "@_vandrel_plan@" @ONLY)
-    set(${out_var} "${plan}" PARENT_SCOPE)
+    set(${out_var} "${inputs}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the environment of the cargo step, as NAME=value items: the rustc beside
+# cargo (a cargo that is not the first on the PATH would otherwise run whichever rustc is), then
+# the import's ENVIRONMENT in ARGN.
+function(_vandrel_cargo_environment out_var)
+    set(environment "")
+    if(NOT DEFINED ENV{RUSTC})
+        _vandrel_rustc_beside_cargo(rustc)
+        if(rustc)
+            list(APPEND environment "RUSTC=${rustc}")
+        endif()
+    endif()
+    list(APPEND environment ${ARGN})
+    set(${out_var} "${environment}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to whether this generator takes a DEPFILE for custom commands.

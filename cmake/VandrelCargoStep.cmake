@@ -1,23 +1,28 @@
-# The end of an import's cargo step, run after `cargo build` succeeded:
+# The cargo step of one import in one configuration, run by the build:
 #
-#   cmake -DPLAN=<cargo-step.cmake> -DARTIFACT_DIR=<dir> -DDESTINATION=<dir>
-#         -DCONFIG_STATE=<dir> -DSTAMP=<file> [-DCOPIES_ARE_INPUTS=ON] -P VandrelCargoStep.cmake
+#   cmake -DPLAN=<config state>/cargo-step.cmake -P VandrelCargoStep.cmake
 #
-# Copies every artifact that cargo left in ARTIFACT_DIR to DESTINATION where it differs, so that
-# an unchanged library relinks nothing; merges cargo's dep-info files of the imported targets and
-# the files that decide what cargo builds into the depfile `<STAMP>.d`; then touches STAMP.
-# With COPIES_ARE_INPUTS the copies are prerequisites of the stamp as well.
-# Where a target's dep-info is missing, STAMP is removed instead, so that cargo runs again.
-# PLAN sets `artifacts` (records `<rust target>|<file>`) and `inputs` (manifests, lock file,
-# cargo's configuration and toolchain files of the workspace).
+# Runs cargo, whose progress and diagnostics go straight to the terminal while its JSON messages
+# go to a file; copies every artifact to the destination where it differs, so that an unchanged
+# library relinks nothing; exposes each imported package's build-script output at a stable path
+# and writes the native libraries that the build scripts link into a linker script per static
+# library; merges cargo's dep-info files of the imported targets and the other inputs
+# into the depfile `<stamp>.d`; then touches the stamp.  Where a target's dep-info is missing
+# the stamp is removed instead, so that cargo runs again.
+#
+# PLAN sets `root` (where cargo runs), `command` (cargo's command line), `environment`
+# (NAME=value items), `artifact_dir` (where cargo leaves the artifacts), `destination` (where
+# they are copied), `config_state` (the stamp's folder), `artifacts` (records
+# `<rust target>|<static, shared or executable>|<package>|<file>`), `inputs` (files that decide
+# what cargo builds besides the sources) and, for Makefiles, `copies_are_inputs`.
 cmake_minimum_required(VERSION 3.21)
 
-foreach(required IN ITEMS PLAN ARTIFACT_DIR DESTINATION CONFIG_STATE STAMP)
-    if(NOT DEFINED ${required})
-        message(FATAL_ERROR "VandrelCargoStep.cmake: -D${required}=... is required")
-    endif()
-endforeach()
+if(NOT DEFINED PLAN)
+    message(FATAL_ERROR "VandrelCargoStep.cmake: -DPLAN=... is required")
+endif()
 include("${PLAN}")
+set(stamp "${config_state}/cargo.stamp")
+set(messages "${config_state}/cargo-messages.json")
 
 # Sets `out_var` to `path` written in the depfile grammar of custom commands.
 function(depfile_path out_var path)
@@ -53,27 +58,175 @@ function(read_dep_info out_var file)
     set(${out_var} "${text} " PARENT_SCOPE)
 endfunction()
 
+# Runs cargo with the plan's environment; a failure ends the step after cargo's own messages.
+function(run_cargo)
+    unset(ENV{CARGO_TARGET_DIR})
+    foreach(variable IN LISTS environment)
+        string(REGEX MATCH "^([^=]+)=(.*)$" variable "${variable}")
+        set("ENV{${CMAKE_MATCH_1}}" "${CMAKE_MATCH_2}")
+    endforeach()
+    list(REMOVE_ITEM command "")
+    execute_process(COMMAND ${command}
+        WORKING_DIRECTORY "${root}"
+        OUTPUT_FILE "${messages}"
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "vandrel: cargo build failed (${status}).")
+    endif()
+endfunction()
+
+# Sets `out_var` to the linker-script line for one `linked_libs` item of a build script, or to
+# nothing for a static native library, which rustc bundles into the Rust static library, and
+# for a framework, which only Apple's linker knows.
+function(linker_script_line_of_library out_var item)
+    set(${out_var} "" PARENT_SCOPE)
+    set(kind "dylib")
+    set(modifiers "")
+    if(item MATCHES "^([a-z-]+)(:([^=]*))?=(.*)$")
+        set(kind "${CMAKE_MATCH_1}")
+        set(modifiers "${CMAKE_MATCH_3}")
+        set(item "${CMAKE_MATCH_4}")
+    endif()
+    if(kind STREQUAL "static" OR kind STREQUAL "framework" OR NOT item MATCHES "^[^ \t()\"]+$")
+        return()
+    endif()
+    if(modifiers MATCHES "[+]verbatim")
+        set(${out_var} "INPUT(-l:${item})\n" PARENT_SCOPE)
+    else()
+        set(${out_var} "INPUT(-l${item})\n" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Sets `out_var` to the linker-script line for one `linked_paths` item of a build script.
+function(linker_script_line_of_path out_var item)
+    set(${out_var} "" PARENT_SCOPE)
+    if(item MATCHES "^(native|all|dependency|crate)=(.*)$")
+        set(item "${CMAKE_MATCH_2}")
+    elseif(item MATCHES "^framework=")
+        return()
+    endif()
+    if(NOT item MATCHES "\"")
+        set(${out_var} "SEARCH_DIR(\"${item}\")\n" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Writes `text` into `file` unless it holds that already, so that nothing relinks for nothing.
+function(write_if_different file text)
+    if(EXISTS "${file}")
+        file(READ "${file}" current)
+        if(current STREQUAL text)
+            return()
+        endif()
+    endif()
+    file(WRITE "${file}" "${text}")
+endfunction()
+
+# Reads the `build-script-executed` messages of cargo: sets `linker_script` in the caller to a
+# linker script for the native libraries that the build scripts link (search folders first),
+# and `out_dir_of_<package>` to the output folder of each package's build script.
+function(read_build_script_messages)
+    file(READ "${messages}" text)
+    # Keep a message's semicolons out of CMake's list splitting.
+    string(ASCII 31 separator)
+    string(REPLACE ";" "${separator}" text "${text}")
+    string(REGEX MATCHALL "{\"reason\":\"build-script-executed\"[^\n]*" lines "${text}")
+    set(search_dirs "")
+    set(libraries "")
+    foreach(line IN LISTS lines)
+        string(REPLACE "${separator}" ";" line "${line}")
+        string(JSON count LENGTH "${line}" linked_paths)
+        foreach(index RANGE ${count})
+            if(index LESS count)
+                string(JSON item GET "${line}" linked_paths ${index})
+                linker_script_line_of_path(script_line "${item}")
+                string(APPEND search_dirs "${script_line}")
+            endif()
+        endforeach()
+        string(JSON count LENGTH "${line}" linked_libs)
+        foreach(index RANGE ${count})
+            if(index LESS count)
+                string(JSON item GET "${line}" linked_libs ${index})
+                linker_script_line_of_library(script_line "${item}")
+                string(APPEND libraries "${script_line}")
+            endif()
+        endforeach()
+        # Cargo keeps a build script's output in `<profile dir>/build/<package>-<hash>/out`.
+        string(JSON out_dir GET "${line}" out_dir)
+        if(out_dir MATCHES "[/\\\\]build[/\\\\]([^/\\\\]+)-[0-9a-f]+[/\\\\]out$")
+            set("out_dir_of_${CMAKE_MATCH_1}" "${out_dir}" PARENT_SCOPE)
+        endif()
+    endforeach()
+    set(linker_script "/* What the build scripts of the workspace link. */\n")
+    string(APPEND linker_script "${search_dirs}${libraries}")
+    set(linker_script "${linker_script}" PARENT_SCOPE)
+endfunction()
+
+# Points `<config_state>/out/<package>` at the package's build-script output, or removes it
+# when the package has no build script.
+function(expose_out_dir package out_dir)
+    set(stable "${config_state}/out/${package}")
+    if(IS_SYMLINK "${stable}")
+        file(READ_SYMLINK "${stable}" current)
+        if(current STREQUAL out_dir)
+            return()
+        endif()
+        file(REMOVE "${stable}")
+    elseif(EXISTS "${stable}")
+        file(REMOVE_RECURSE "${stable}")
+    endif()
+    if(out_dir STREQUAL "")
+        return()
+    endif()
+    file(MAKE_DIRECTORY "${config_state}/out")
+    file(CREATE_LINK "${out_dir}" "${stable}" SYMBOLIC RESULT failed)
+    if(failed)
+        # Where symbolic links need privileges: a copy, renewed after each cargo run.
+        file(COPY "${out_dir}/" DESTINATION "${stable}")
+    endif()
+endfunction()
+
+run_cargo()
+read_build_script_messages()
+
 set(targets "")
+set(complete TRUE)
 foreach(record IN LISTS artifacts)
-    string(REGEX MATCH "^([^|]*)[|](.*)$" record "${record}")
+    string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|](.*)$" record "${record}")
     set(target "${CMAKE_MATCH_1}")
-    set(file "${CMAKE_MATCH_2}")
-    if(NOT EXISTS "${ARTIFACT_DIR}/${file}")
-        message(FATAL_ERROR "vandrel: cargo succeeded but did not build ${ARTIFACT_DIR}/${file}, "
+    set(kind "${CMAKE_MATCH_2}")
+    set(package "${CMAKE_MATCH_3}")
+    set(file "${CMAKE_MATCH_4}")
+    if(NOT EXISTS "${artifact_dir}/${file}")
+        if(kind STREQUAL "executable")
+            # Cargo leaves out a program whose required features are not enabled.
+            message(STATUS "vandrel: cargo did not build the Rust program ${target}; its "
+                "required features may not be enabled.  ${destination}/${file} is left out.")
+            file(REMOVE "${destination}/${file}")
+            continue()
+        endif()
+        message(FATAL_ERROR "vandrel: cargo succeeded but did not build ${artifact_dir}/${file}, "
             "the file of the Rust target ${target}.")
     endif()
-    file(COPY_FILE "${ARTIFACT_DIR}/${file}" "${DESTINATION}/${file}" ONLY_IF_DIFFERENT)
-    if(COPIES_ARE_INPUTS)
-        list(APPEND inputs "${DESTINATION}/${file}")
+    file(COPY_FILE "${artifact_dir}/${file}" "${destination}/${file}" ONLY_IF_DIFFERENT)
+    if(copies_are_inputs)
+        list(APPEND inputs "${destination}/${file}")
     endif()
+    if(kind STREQUAL "static")
+        write_if_different("${config_state}/native/${target}.ld" "${linker_script}")
+    endif()
+    list(APPEND packages "${package}")
     # Cargo names the dep-info file after the artifact, without its extension.
     string(REGEX REPLACE "[.](dll[.]a|dll[.]lib|a|so|dylib|dll|lib|exe|pdb)$" "" stem "${file}")
     list(APPEND targets "${target}")
-    list(APPEND "dep_info_of_${target}" "${ARTIFACT_DIR}/${stem}.d")
+    list(APPEND "dep_info_of_${target}" "${artifact_dir}/${stem}.d")
+endforeach()
+
+list(REMOVE_DUPLICATES packages)
+foreach(package IN LISTS packages)
+    expose_out_dir("${package}" "${out_dir_of_${package}}")
 endforeach()
 
 set(prerequisites "")
-set(complete TRUE)
 list(REMOVE_DUPLICATES targets)
 foreach(target IN LISTS targets)
     set(found FALSE)
@@ -92,14 +245,14 @@ foreach(target IN LISTS targets)
     endif()
 endforeach()
 
-foreach(input IN LISTS inputs ITEMS "${CONFIG_STATE}/.cargo/config")
+foreach(input IN LISTS inputs)
     depfile_path(input "${input}")
     string(APPEND prerequisites "${input} ")
 endforeach()
 if(complete)
-    depfile_path(target "${STAMP}")
-    file(WRITE "${STAMP}.d" "${target}: ${prerequisites}\n")
-    file(TOUCH "${STAMP}")
+    depfile_path(target "${stamp}")
+    file(WRITE "${stamp}.d" "${target}: ${prerequisites}\n")
+    file(TOUCH "${stamp}")
 else()
-    file(REMOVE "${STAMP}")
+    file(REMOVE "${stamp}")
 endif()

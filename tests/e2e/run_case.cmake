@@ -7,7 +7,8 @@
 #         [-DVANDREL_SOURCE_DIR=<checkout>] [-DPROGRAM=app] [-DEXPECT=<regex>|...]
 #         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON]
 #         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file> -DCONFIGURE_ERROR=<regex>]
-#         [-DCHECK_INCREMENTAL=ON] -P run_case.cmake
+#         [-DCHECK_INCREMENTAL=ON] [-DBUILD_EXPECT=<regex>] [-DINSTALL_FILES=<path>|...]
+#         -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -18,6 +19,8 @@
 # compiled, linked or generated; CHECK_RECONFIGURE then touches the given file of the project
 # and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
 # project and expects the configure step to fail with output matching CONFIGURE_ERROR.
+# BUILD_EXPECT must match what the first build of each configuration printed; INSTALL_FILES
+# are paths below the prefix that `cmake --install` of each configuration must create.
 # CHECK_INCREMENTAL, for the test project with VANDREL_CARGO set to logging_cargo, counts the
 # cargo starts of the configure step and of builds after edits, deletions, a broken and a fixed
 # source, and with VANDREL_ALWAYS_RUN_CARGO.
@@ -32,7 +35,7 @@ foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
         message(FATAL_ERROR "run_case.cmake: -D${required}=... is required")
     endif()
 endforeach()
-foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES)
+foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
 endforeach()
 string(REPLACE "," ";" CONFIGS "${CONFIGS}")
@@ -133,6 +136,18 @@ function(run_program config)
     endforeach()
 endfunction()
 
+# Installs the build of `config` into a fresh prefix and checks that INSTALL_FILES are there.
+function(install_and_check config)
+    set(prefix "${CASE_DIR}/install ${config}")
+    run_step("install ${config}" 0 "${CMAKE_COMMAND}" --install "${build_dir}" --config "${config}"
+        --prefix "${prefix}")
+    foreach(file IN LISTS INSTALL_FILES)
+        if(NOT EXISTS "${prefix}/${file}")
+            message(FATAL_ERROR "e2e: the installation of ${config} lacks ${file}")
+        endif()
+    endforeach()
+endfunction()
+
 file(REMOVE_RECURSE "${CASE_DIR}")
 file(COPY "${PROJECT_DIR}/" DESTINATION "${source_dir}")
 
@@ -153,7 +168,13 @@ if(CHECK_INCREMENTAL)
 endif()
 foreach(config IN LISTS CONFIGS)
     build("${config}")
+    if(DEFINED BUILD_EXPECT)
+        expect_match("the output of the first build (${config})" "${output}" "${BUILD_EXPECT}")
+    endif()
     run_program("${config}")
+    if(DEFINED INSTALL_FILES)
+        install_and_check("${config}")
+    endif()
 endforeach()
 foreach(pattern IN LISTS EXPECT_FILES)
     file(GLOB_RECURSE found LIST_DIRECTORIES true "${build_dir}/${pattern}")
