@@ -219,13 +219,13 @@ run once in a configure step for each cargo program and toolchain file.
 
 include_guard(GLOBAL)
 
-if(CMAKE_VERSION VERSION_LESS 3.21)
+if(CMAKE_VERSION VERSION_LESS 3.25)
     message(FATAL_ERROR
-        "The Vandrel module needs CMake 3.21 or newer; this is CMake ${CMAKE_VERSION}.")
+        "The Vandrel module needs CMake 3.25 or newer; this is CMake ${CMAKE_VERSION}.")
 endif()
 
 cmake_policy(PUSH)
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
 
 # The functions below use no variables of this file: when a project adds a Vandrel source tree
 # with add_subdirectory(), this file is included in that subdirectory, and its variables would
@@ -251,6 +251,7 @@ function(vandrel_import_crate)
                 "'${variable}'.")
         endif()
     endforeach()
+    _vandrel_check_build_folder()
     _vandrel_absolute_manifest(manifest "${arg_MANIFEST_PATH}")
     _vandrel_find_cargo()
     _vandrel_find_tool()
@@ -260,6 +261,7 @@ function(vandrel_import_crate)
     _vandrel_state_folder(state "${root}" "${manifest}")
     _vandrel_toolchain_version(toolchain_version "${root}")
     _vandrel_default_rust_target("${root}")
+    _vandrel_check_rust_target("${root}")
     _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}")
     _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
         "${arg_NO_DEFAULT_LIBRARIES}")
@@ -284,6 +286,8 @@ function(vandrel_import_crate)
         set(_vandrel_import_${record} "")
     endforeach()
     include("${script}")
+    _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}")
+    _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
     _vandrel_cargo_options(cargo_options "${arg_PROFILE}" "${arg_FEATURES}" "${arg_ALL_FEATURES}"
         "${arg_NO_DEFAULT_FEATURES}" "${arg_RUSTFLAGS}" ${arg_CARGO_ARGS})
@@ -294,9 +298,9 @@ function(vandrel_import_crate)
     _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} STATE "${state}"
         ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}"
         CARGO_OPTIONS ${cargo_options} ENVIRONMENT ${arg_ENVIRONMENT}
-        PACKAGES ${_vandrel_import_packages} MANIFESTS ${_vandrel_import_manifests}
+        MANIFESTS "${_vandrel_import_manifests}" PACKAGES ${_vandrel_import_packages}
         ARTIFACTS ${_vandrel_import_artifacts})
-    _vandrel_add_configure_depends("${root}" "${manifest}" ${_vandrel_import_manifests})
+    _vandrel_add_configure_depends("${root}/Cargo.toml" "${root}/Cargo.lock" "${manifest}")
 endfunction()
 
 #[[
@@ -323,13 +327,18 @@ function(_add_cargo_build)
     endforeach()
 
     set(name "${arg_TARGET}")
+    # The parsed value keeps a semicolon of the path escaped.
+    string(REPLACE "\\;" ";" arg_MANIFEST_PATH "${arg_MANIFEST_PATH}")
     _vandrel_attach_build_outputs("${name}" "${arg_PACKAGE}" "${_vandrel_import_config_state}"
         "${_vandrel_import_native_libraries}")
+    _vandrel_add_spelling_aliases("${name}" "${arg_PACKAGE}")
     add_custom_target("cargo-build_${name}")
     add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
 
     list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
-    list(APPEND _vandrel_import_manifests "${arg_MANIFEST_PATH}")
+    # Lines, not a list: a path may hold a semicolon or a bracket.
+    string(APPEND _vandrel_import_manifests "${arg_MANIFEST_PATH}\n")
+    _vandrel_add_configure_depends("${arg_MANIFEST_PATH}")
     set(kind executable)
     if(TARGET "${name}-static")
         set(kind static)
@@ -341,6 +350,31 @@ function(_add_cargo_build)
     endforeach()
     foreach(record IN ITEMS packages manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
+    endforeach()
+endfunction()
+
+# Defines the other spelling of library `name` of `package` as an ALIAS of each of its CMake
+# targets: cargo before 1.66 names a library like its package (`fast-math`), later ones with
+# underscores (`fast_math`), and a project should build with either.
+function(_vandrel_add_spelling_aliases name package)
+    if(NOT TARGET "${name}-static" AND NOT TARGET "${name}-shared")
+        return()
+    endif()
+    string(REPLACE "-" "_" other "${name}")
+    if(other STREQUAL name)
+        string(REPLACE "_" "-" dashed "${name}")
+        if(NOT dashed STREQUAL package)
+            return()
+        endif()
+        set(other "${package}")
+    endif()
+    foreach(suffix IN ITEMS "" "-static" "-shared")
+        if(TARGET "${name}${suffix}" AND NOT TARGET "${other}${suffix}")
+            get_target_property(type "${name}${suffix}" TYPE)
+            if(type STREQUAL "INTERFACE_LIBRARY" OR type MATCHES "_LIBRARY$")
+                add_library("${other}${suffix}" ALIAS "${name}${suffix}")
+            endif()
+        endif()
     endforeach()
 endfunction()
 
@@ -456,41 +490,47 @@ function(_vandrel_add_cargo_step)
     list(REMOVE_DUPLICATES byproducts)
     set(packages ${arg_PACKAGES})
     list(REMOVE_DUPLICATES packages)
-    set(command "${VANDREL_CARGO}" build --config "${config_state}/.cargo/config"
-        --manifest-path "${arg_MANIFEST}" --target "${VANDREL_RUST_TARGET}"
-        --message-format json-render-diagnostics)
-    foreach(package IN LISTS packages)
-        list(APPEND command --package "${package}")
-    endforeach()
-    list(APPEND command ${arg_CARGO_OPTIONS})
-    _vandrel_cargo_environment(environment ${arg_ENVIRONMENT})
+    list(TRANSFORM packages PREPEND "--package\n")
+    list(JOIN packages "\n" packages)
     _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
-    _vandrel_step_inputs(inputs "${arg_ROOT}" ${arg_MANIFESTS})
-
+    _vandrel_lines(options ${arg_CARGO_OPTIONS})
+    _vandrel_cargo_environment(environment ${arg_ENVIRONMENT})
+    _vandrel_step_inputs(inputs "${arg_ROOT}")
     set(plan "${config_state}/cargo-step.cmake")
-    _vandrel_plan_text(text
-        SET:root "${arg_ROOT}"
-        SET:command ${command}
-        SET:environment ${environment}
-        SET:artifact_dir "${arg_STATE}/target/${VANDREL_RUST_TARGET}/${profile_dir}"
-        SET:destination "${destination}"
-        SET:config_state "${config_state}"
-        SET:artifacts ${arg_ARTIFACTS}
-        SET:inputs ${inputs} "${plan}" "${config_state}/.cargo/config")
-    if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(stamp "${config_state}/cargo.stamp")
+    set(depfile "${stamp}.d")
+    # Values one to a line, between brackets: paths may hold semicolons and brackets, and
+    # file(GENERATE) evaluates the generator expressions in the options.
+    string(CONCAT text
+        "set(root [==[${arg_ROOT}]==])\n"
+        "set(command [==[${VANDREL_CARGO}\nbuild\n--config\n${config_state}/.cargo/config\n"
+        "--manifest-path\n${arg_MANIFEST}\n--target\n${VANDREL_RUST_TARGET}\n"
+        "--message-format\njson-render-diagnostics\n${packages}\n${options}]==])\n"
+        "set(environment [==[${environment}]==])\n"
+        "set(artifact_dir [==[${arg_STATE}/target/${VANDREL_RUST_TARGET}/${profile_dir}]==])\n"
+        "set(destination [==[${destination}]==])\n"
+        "set(config_state [==[${config_state}]==])\n"
+        "set(artifacts [==[${arg_ARTIFACTS}]==])\n"
+        "set(inputs [==[${inputs}${arg_MANIFESTS}${plan}\n${config_state}/.cargo/config]==])\n")
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+        # Ninja reads the depfile as the step writes it (see _vandrel_add_stamp_command), and
+        # expects it to name the stamp as build.ninja does.
+        cmake_path(RELATIVE_PATH stamp BASE_DIRECTORY "${CMAKE_BINARY_DIR}"
+            OUTPUT_VARIABLE depfile_target)
+        set(depfile "${depfile_target}.d")
+        string(APPEND text "set(depfile_target [==[${depfile_target}]==])\n")
+    elseif(CMAKE_GENERATOR MATCHES "Makefiles")
         # Makefiles know nothing of byproducts: there the copies are inputs of the stamp too, so
         # that a deleted copy is made again.
         string(APPEND text "set(copies_are_inputs TRUE)\n")
     endif()
     file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
 
-    set(stamp "${config_state}/cargo.stamp")
     set(step_command COMMAND "${CMAKE_COMMAND}" "-DPLAN=${plan}"
         -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake")
     cmake_path(GET arg_ROOT FILENAME workspace)
     set(common_options
         BYPRODUCTS ${byproducts}
-        WORKING_DIRECTORY "${arg_ROOT}"
         # The console pool: cargo's progress and colours reach the terminal while other jobs run.
         USES_TERMINAL
         COMMENT "Building the Rust targets of ${workspace} with cargo"
@@ -501,46 +541,50 @@ function(_vandrel_add_cargo_step)
     endif()
     _vandrel_generator_reads_depfile(depfile_supported)
     if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
-        add_custom_command(OUTPUT "${stamp}" ${step_command} DEPFILE "${stamp}.d" ${common_options})
+        _vandrel_add_stamp_command("${stamp}" "${depfile}" ${step_command} ${common_options})
         add_custom_target("${arg_DRIVER}" ${all} DEPENDS "${stamp}")
     else()
         add_custom_target("${arg_DRIVER}" ${all} ${step_command} ${common_options})
     endif()
 endfunction()
 
-# Sets `out_var` to CMake code that sets each variable named `SET:<name>` in ARGN to the values
-# after it, up to the next name; written by file(GENERATE), so the values may hold generator
-# expressions.
-function(_vandrel_plan_text out_var)
+# Adds the custom command that makes `stamp`, with the command and options in ARGN and the
+# depfile `depfile`.  CMake rewrites a depfile for Ninja in a way that loses a `$` in a path;
+# Ninja reads the file as the cargo step writes it, which keeps it, so this command is created
+# under the policy that leaves the depfile alone.  Ninja then takes a relative `depfile` from
+# the top build folder, which keeps a `$` above it out of build.ninja.
+cmake_policy(PUSH)
+cmake_policy(SET CMP0116 OLD)
+function(_vandrel_add_stamp_command stamp depfile)
+    add_custom_command(OUTPUT "${stamp}" DEPFILE "${depfile}" ${ARGN})
+endfunction()
+cmake_policy(POP)
+
+# Sets `out_var` to the arguments after it, one to a line.
+function(_vandrel_lines out_var)
     set(text "")
-    foreach(item IN LISTS ARGN)
-        if(item MATCHES "^SET:(.*)$")
-            if(NOT text STREQUAL "")
-                string(APPEND text ")\n")
-            endif()
-            string(APPEND text "set(${CMAKE_MATCH_1}")
-        else()
-            string(APPEND text " [==[${item}]==]")
+    foreach(index RANGE 1 ${ARGC})
+        if(index LESS ARGC)
+            string(APPEND text "${ARGV${index}}\n")
         endif()
     endforeach()
-    set(${out_var} "${text})\n" PARENT_SCOPE)
+    set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the files, besides the sources, that decide what cargo builds: the
-# workspace's manifest and lock file, the manifests in ARGN, and the workspace's cargo
+# Sets `out_var` to the files, besides the sources and the imported packages' manifests, that
+# decide what cargo builds, one to a line: the workspace's manifest and lock file, and its cargo
 # configuration and toolchain files that exist.
 function(_vandrel_step_inputs out_var root)
-    set(inputs "${root}/Cargo.toml" "${root}/Cargo.lock" ${ARGN})
+    set(inputs "${root}/Cargo.toml\n${root}/Cargo.lock\n")
     foreach(file IN ITEMS .cargo/config.toml .cargo/config rust-toolchain.toml rust-toolchain)
         if(EXISTS "${root}/${file}")
-            list(APPEND inputs "${root}/${file}")
+            string(APPEND inputs "${root}/${file}\n")
         endif()
     endforeach()
-    list(REMOVE_DUPLICATES inputs)
     set(${out_var} "${inputs}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the environment of the cargo step, as NAME=value items: the rustc beside
+# Sets `out_var` to the environment of the cargo step, NAME=value one to a line: the rustc beside
 # cargo (a cargo that is not the first on the PATH would otherwise run whichever rustc is), then
 # the import's ENVIRONMENT in ARGN.
 function(_vandrel_cargo_environment out_var)
@@ -548,11 +592,11 @@ function(_vandrel_cargo_environment out_var)
     if(NOT DEFINED ENV{RUSTC})
         _vandrel_rustc_beside_cargo(rustc)
         if(rustc)
-            list(APPEND environment "RUSTC=${rustc}")
+            string(APPEND environment "RUSTC=${rustc}\n")
         endif()
     endif()
-    list(APPEND environment ${ARGN})
-    set(${out_var} "${environment}" PARENT_SCOPE)
+    _vandrel_lines(variables ${ARGN})
+    set(${out_var} "${environment}${variables}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to whether this generator takes a DEPFILE for custom commands.
@@ -562,6 +606,112 @@ function(_vandrel_generator_reads_depfile out_var)
     else()
         set(${out_var} FALSE PARENT_SCOPE)
     endif()
+endfunction()
+
+# Fails when the current build folder holds a character that CMake cannot name in a build step.
+function(_vandrel_check_build_folder)
+    if(CMAKE_CURRENT_BINARY_DIR MATCHES "[#\n\\]")
+        message(FATAL_ERROR "vandrel_import_crate: the build folder ${CMAKE_CURRENT_BINARY_DIR} "
+            "holds a '#', a backslash or a line break, which CMake cannot name in a build step; "
+            "build in a folder without them.")
+    endif()
+endfunction()
+
+# Fails when a CRATES entry names no workspace member, naming the entry, the packages that can be
+# imported and, for a spelling with `_` for `-` or the other way round, the right one; warns of
+# a member that has nothing to import.  Asks cargo only when an entry imported nothing.
+function(_vandrel_check_crates manifest root crates imported)
+    set(unused "")
+    foreach(crate IN LISTS crates)
+        if(NOT crate IN_LIST imported)
+            list(APPEND unused "${crate}")
+        endif()
+    endforeach()
+    if(NOT unused)
+        return()
+    endif()
+    message(STATUS "Vandrel: asking cargo about the members of the workspace in ${root}")
+    execute_process(
+        COMMAND "${VANDREL_CARGO}" metadata --no-deps --format-version 1 --manifest-path "${manifest}"
+        WORKING_DIRECTORY "${root}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE metadata
+        ERROR_QUIET)
+    if(NOT status EQUAL 0)
+        return()
+    endif()
+    _vandrel_members(members importable "${metadata}")
+    list(SORT importable)
+    list(JOIN importable ", " importable_text)
+    foreach(crate IN LISTS unused)
+        if(crate IN_LIST members)
+            message(WARNING "vandrel_import_crate: CRATES names ${crate}, which has no library "
+                "built as staticlib or cdylib and no bin: nothing of it is imported.")
+            continue()
+        endif()
+        set(hint "")
+        foreach(spelling IN ITEMS "-" "_")
+            string(REGEX REPLACE "[-_]" "${spelling}" respelled "${crate}")
+            if(respelled IN_LIST members)
+                set(hint " Did you mean ${respelled}?")
+            endif()
+        endforeach()
+        message(FATAL_ERROR "vandrel_import_crate: CRATES names ${crate}, which is not a member "
+            "of the workspace.${hint} The packages that can be imported: ${importable_text}.")
+    endforeach()
+endfunction()
+
+# Sets `members_var` to the package names of the workspace members in cargo's `metadata`
+# (--no-deps) and `importable_var` to those with a staticlib, cdylib or bin target.
+function(_vandrel_members members_var importable_var metadata)
+    set(members "")
+    set(importable "")
+    string(JSON count LENGTH "${metadata}" packages)
+    foreach(index RANGE ${count})
+        if(index LESS count)
+            string(JSON package GET "${metadata}" packages ${index})
+            string(JSON name GET "${package}" name)
+            list(APPEND members "${name}")
+            string(JSON targets GET "${package}" targets)
+            if(targets MATCHES "\"(staticlib|cdylib|bin)\"")
+                list(APPEND importable "${name}")
+            endif()
+        endif()
+    endforeach()
+    set(${members_var} "${members}" PARENT_SCOPE)
+    set(${importable_var} "${importable}" PARENT_SCOPE)
+endfunction()
+
+# Fails when a copy of an artifact of `artifacts` (records `<target>|<kind>|<package>|<file>`)
+# would land on the build folder of a subdirectory of the current directory, checked when the
+# directory has been read, so that subdirectories added after the import count too.
+function(_vandrel_check_copy_collisions)
+    foreach(artifact IN LISTS ARGN)
+        string(REGEX MATCH "^([^|]*)[|][^|]*[|][^|]*[|](.*)$" artifact "${artifact}")
+        set_property(DIRECTORY APPEND PROPERTY _VANDREL_COPIES "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+    endforeach()
+    get_property(deferred DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED)
+    if(NOT deferred)
+        set_property(DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED TRUE)
+        cmake_language(DEFER CALL _vandrel_report_copy_collisions)
+    endif()
+endfunction()
+
+function(_vandrel_report_copy_collisions)
+    get_property(copies DIRECTORY PROPERTY _VANDREL_COPIES)
+    get_property(subdirectories DIRECTORY PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        get_property(folder DIRECTORY "${subdirectory}" PROPERTY BINARY_DIR)
+        foreach(copy IN LISTS copies)
+            string(REGEX MATCH "^([^|]*)[|](.*)$" copy "${copy}")
+            if(folder STREQUAL "${CMAKE_CURRENT_BINARY_DIR}/${CMAKE_MATCH_2}")
+                message(FATAL_ERROR "vandrel_import_crate: the Rust target ${CMAKE_MATCH_1} is "
+                    "copied to ${folder}, the build folder of the subdirectory ${subdirectory}. "
+                    "Rename the Rust target, or give the subdirectory another binary folder in "
+                    "add_subdirectory(${subdirectory} <folder>).")
+            endif()
+        endforeach()
+    endforeach()
 endfunction()
 
 # Sets `out_var` to `path` made absolute from the current source directory; fails when there
@@ -624,17 +774,15 @@ function(_vandrel_import_options out_var crates profile no_default_libraries)
     set(${out_var} "${options}" PARENT_SCOPE)
 endfunction()
 
-# Makes a change of the workspace's Cargo.toml or Cargo.lock, or of the manifests after
-# `workspace_root`, run the configure step again.
-function(_vandrel_add_configure_depends workspace_root)
-    set(files ${ARGN})
-    foreach(file IN ITEMS Cargo.toml Cargo.lock)
-        if(EXISTS "${workspace_root}/${file}")
-            list(APPEND files "${workspace_root}/${file}")
+# Makes a change of the files given, where they exist, run the configure step again.  A path that
+# CMake's lists cannot hold (with a semicolon or a bracket) is left to the cargo step's own
+# dependencies.
+function(_vandrel_add_configure_depends)
+    foreach(index RANGE ${ARGC})
+        if(index LESS ARGC AND EXISTS "${ARGV${index}}" AND NOT ARGV${index} MATCHES "[][;]")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ARGV${index}}")
         endif()
     endforeach()
-    list(REMOVE_DUPLICATES files)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
 endfunction()
 
 # Sets `args_var` to cargo's profile options and `dir_var` to the folder below
@@ -663,9 +811,15 @@ function(_vandrel_write_cargo_configs args_var state toolchain_version)
     set(settings "target-dir = ${target_dir_toml}\n")
     # A workspace that sets build.build-dir would otherwise put cargo's intermediate files
     # wherever it says, possibly into the source tree.  Cargo knows the key from 1.91 on and
-    # warns about it before.
+    # warns about it before.  It reads braces in the value as a template, so a folder with
+    # braces is named relative to the configuration folder, which cargo resolves itself (not as
+    # `../target`, which cargo would lock as a second folder beside the target directory).
+    set(build_dir "")
     if(toolchain_version VERSION_GREATER_EQUAL 1.91.0)
-        string(APPEND settings "build-dir = ${target_dir_toml}\n")
+        set(build_dir "build-dir = ${target_dir_toml}\n")
+        if(state MATCHES "[{}]")
+            set(build_dir "build-dir = \"target\"\n")
+        endif()
     endif()
 
     set(args --configuration-root "${state}")
@@ -675,14 +829,14 @@ function(_vandrel_write_cargo_configs args_var state toolchain_version)
             message(FATAL_ERROR "vandrel_import_crate: CMAKE_CONFIGURATION_TYPES is empty.")
         endif()
         foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
-            _vandrel_write_cargo_config("${state}/${config}" "${config}" "${settings}")
+            _vandrel_write_cargo_config("${state}/${config}" "${config}" "${settings}${build_dir}")
             # The artifacts of each configuration are copied here.
             file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${config}")
             list(APPEND args --configuration-types "${config}")
         endforeach()
     else()
-        _vandrel_write_cargo_config("${state}" "${CMAKE_BUILD_TYPE}" "${settings}")
-        if(NOT CMAKE_BUILD_TYPE STREQUAL "")
+        _vandrel_write_cargo_config("${state}" "${CMAKE_BUILD_TYPE}" "${settings}${build_dir}")
+        if(NOT "${CMAKE_BUILD_TYPE}" STREQUAL "")
             list(APPEND args --configuration-type "${CMAKE_BUILD_TYPE}")
         endif()
     endif()
@@ -713,20 +867,41 @@ endfunction()
 # `out_var` to its standard output.  A failure of the tool fails the configure step with the
 # tool's own message.
 function(_vandrel_run_tool out_var manifest working_dir)
-    set(command "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
-        ${ARGN})
-    list(JOIN command "' '" command_text)
-    message(VERBOSE "vandrel: running '${command_text}' in ${working_dir}")
-    execute_process(COMMAND ${command}
+    list(JOIN ARGN "' '" arguments)
+    message(VERBOSE "vandrel: running '${VANDREL_EXECUTABLE}' --manifest-path '${manifest}' "
+        "--cargo '${VANDREL_CARGO}' '${arguments}' in ${working_dir}")
+    # The paths stand apart from ARGN: a list cannot hold a path with a semicolon or a bracket.
+    execute_process(
+        COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
+            ${ARGN}
         WORKING_DIRECTORY "${working_dir}"
         RESULT_VARIABLE status
         OUTPUT_VARIABLE output
         ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
-        string(STRIP "${error}" error)
+        _vandrel_readable_error(error "${error}")
         message(FATAL_ERROR "vandrel failed for ${manifest} (${status}):\n${error}")
     endif()
     set(${out_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the tool's error `text`, with the standard error of a failed cargo, which the
+# tool reports as a quoted string, shown as cargo printed it.
+function(_vandrel_readable_error out_var text)
+    string(STRIP "${text}" text)
+    if(text MATCHES "^Error: CargoMetadata { stderr: \"(.*)\" }$")
+        set(text "${CMAKE_MATCH_1}")
+        string(ASCII 1 backslash)
+        string(REPLACE "\\\\" "${backslash}" text "${text}")
+        string(REPLACE "\\n" "\n" text "${text}")
+        string(REPLACE "\\t" "\t" text "${text}")
+        string(REPLACE "\\r" "" text "${text}")
+        string(REPLACE "\\\"" "\"" text "${text}")
+        string(REPLACE "\\'" "'" text "${text}")
+        string(REPLACE "${backslash}" "\\" text "${text}")
+        string(STRIP "cargo metadata failed:\n${text}" text)
+    endif()
+    set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
 function(_vandrel_find_cargo)
@@ -741,6 +916,10 @@ function(_vandrel_find_cargo)
     endforeach()
     find_program(VANDREL_CARGO NAMES cargo PATHS ${rustup_dirs}
         DOC "The cargo program that builds the imported Rust targets")
+    if(VANDREL_CARGO AND NOT EXISTS "${VANDREL_CARGO}")
+        message(FATAL_ERROR "vandrel_import_crate: VANDREL_CARGO is ${VANDREL_CARGO}, which does "
+            "not exist; set it to the cargo program.")
+    endif()
     if(NOT VANDREL_CARGO)
         message(FATAL_ERROR "vandrel_import_crate: cargo was not found on the PATH nor in "
             "~/.cargo/bin; install Rust or set VANDREL_CARGO to the cargo program.")
@@ -776,8 +955,8 @@ function(_vandrel_query out_var program working_dir)
         ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
         list(JOIN ARGN " " arguments)
-        message(FATAL_ERROR "vandrel_import_crate: '${program} ${arguments}' failed (${status}):\n"
-            "${error}")
+        message(FATAL_ERROR "vandrel_import_crate: '${program} ${arguments}' failed (${status}); "
+            "check that ${program} is a program that runs:\n${error}")
     endif()
     set(${out_var} "${output}" PARENT_SCOPE)
 endfunction()
@@ -836,6 +1015,24 @@ function(_vandrel_default_rust_target working_dir)
         FORCE)
 endfunction()
 
+# Fails when the standard library of VANDREL_RUST_TARGET is not installed for the rustc beside
+# cargo, naming the fix; checked once for each rustc and target.
+function(_vandrel_check_rust_target working_dir)
+    _vandrel_find_rustc(rustc)
+    string(SHA1 key "${rustc}|${VANDREL_RUST_TARGET}")
+    if(_VANDREL_STANDARD_LIBRARY_FOUND_${key})
+        return()
+    endif()
+    _vandrel_query(sysroot "${rustc}" "${working_dir}" --print sysroot)
+    string(STRIP "${sysroot}" sysroot)
+    if(NOT IS_DIRECTORY "${sysroot}/lib/rustlib/${VANDREL_RUST_TARGET}/lib")
+        message(FATAL_ERROR "vandrel_import_crate: the Rust standard library for "
+            "${VANDREL_RUST_TARGET} is not installed in ${sysroot}; install it with "
+            "`rustup target add ${VANDREL_RUST_TARGET}`, or set VANDREL_RUST_TARGET.")
+    endif()
+    set(_VANDREL_STANDARD_LIBRARY_FOUND_${key} TRUE CACHE INTERNAL "")
+endfunction()
+
 # Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,
 # else one built from this source tree (brought up to date once in each configure run), else
 # `vandrel` from the PATH.
@@ -890,20 +1087,46 @@ function(_vandrel_build_tool source_dir binary_dir)
                 list(APPEND args "-D${variable}=${${variable}}")
             endif()
         endforeach()
-        _vandrel_bootstrap_step("configuring" "${binary_dir}" ${args})
+        execute_process(COMMAND "${CMAKE_COMMAND}" ${args}
+            RESULT_VARIABLE status
+            OUTPUT_VARIABLE log
+            ERROR_VARIABLE log)
+        if(NOT status EQUAL 0)
+            _vandrel_missing_packages_hint(hint "${log}")
+            file(REMOVE "${binary_dir}/CMakeCache.txt")
+            message(FATAL_ERROR "Vandrel: configuring the vandrel tool in ${binary_dir} "
+                "failed:\n${log}${hint}")
+        endif()
     endif()
-    _vandrel_bootstrap_step("building" "${binary_dir}"
-        --build "${binary_dir}" --config Release --target vandrel)
+    # Its progress shows, and it builds on every core, as a build of the project would.
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" --build "${binary_dir}" --config Release --target vandrel
+            --parallel
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "Vandrel: building the vandrel tool in ${binary_dir} failed; its "
+            "messages are above.")
+    endif()
 endfunction()
 
-function(_vandrel_bootstrap_step what binary_dir)
-    execute_process(COMMAND "${CMAKE_COMMAND}" ${ARGN}
-        RESULT_VARIABLE status
-        OUTPUT_VARIABLE log
-        ERROR_VARIABLE log)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "Vandrel: ${what} the vandrel tool in ${binary_dir} failed:\n${log}")
+# Sets `out_var` to a line that names the Debian and Ubuntu packages of the libraries that the
+# tool's configure `log` did not find, or to nothing.
+function(_vandrel_missing_packages_hint out_var log)
+    set(missing "")
+    foreach(library IN ITEMS CLI11 simdjson fmt)
+        if(log MATCHES "\"${library}\"")
+            string(TOLOWER "lib${library}-dev" package)
+            list(APPEND missing "${package}")
+        endif()
+    endforeach()
+    set(hint "")
+    if(missing)
+        list(JOIN missing " " missing)
+        set(hint "\nThe tool needs CLI11, simdjson and fmt; on Debian or Ubuntu: "
+            "apt-get install ${missing}")
+        string(CONCAT hint ${hint})
     endif()
+    set(${out_var} "${hint}" PARENT_SCOPE)
 endfunction()
 
 cmake_policy(POP)

@@ -10,12 +10,15 @@
 # into the depfile `<stamp>.d`; then touches the stamp.  Where a target's dep-info is missing
 # the stamp is removed instead, so that cargo runs again.
 #
-# PLAN sets `root` (where cargo runs), `command` (cargo's command line), `environment`
-# (NAME=value items), `artifact_dir` (where cargo leaves the artifacts), `destination` (where
-# they are copied), `config_state` (the stamp's folder), `artifacts` (records
-# `<rust target>|<static, shared or executable>|<package>|<file>`), `inputs` (files that decide
-# what cargo builds besides the sources) and, for Makefiles, `copies_are_inputs`.
-cmake_minimum_required(VERSION 3.21)
+# PLAN sets `root` (where cargo runs), `command` (cargo's arguments, one to a line; empty lines
+# are left out), `environment` (NAME=value lines), `artifact_dir` (where cargo leaves the
+# artifacts), `destination` (where they are copied), `config_state` (the stamp's folder),
+# `artifacts` (a list of records `<rust target>|<static, shared or executable>|<package>|<file>`),
+# `inputs` (files that decide what cargo builds besides the sources, one to a line) and, for
+# Makefiles, `copies_are_inputs`, and for Ninja `depfile_target`, the stamp as build.ninja names
+# it.  Values that may hold paths are lines rather than lists, since
+# a list cannot hold a path with a semicolon or a bracket.
+cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED PLAN)
     message(FATAL_ERROR "VandrelCargoStep.cmake: -DPLAN=... is required")
@@ -58,18 +61,47 @@ function(read_dep_info out_var file)
     set(${out_var} "${text} " PARENT_SCOPE)
 endfunction()
 
+# Sets `<prefix>_count` in the caller to the number of non-empty lines of `text`, and
+# `<prefix>_1`... to those lines.
+function(split_lines prefix text)
+    set(count 0)
+    while(NOT text STREQUAL "")
+        string(FIND "${text}" "\n" end)
+        if(end LESS 0)
+            set(line "${text}")
+            set(text "")
+        else()
+            string(SUBSTRING "${text}" 0 ${end} line)
+            math(EXPR end "${end} + 1")
+            string(SUBSTRING "${text}" ${end} -1 text)
+        endif()
+        if(NOT line STREQUAL "")
+            math(EXPR count "${count} + 1")
+            set(${prefix}_${count} "${line}" PARENT_SCOPE)
+        endif()
+    endwhile()
+    set(${prefix}_count ${count} PARENT_SCOPE)
+endfunction()
+
 # Runs cargo with the plan's environment; a failure ends the step after cargo's own messages.
 function(run_cargo)
     unset(ENV{CARGO_TARGET_DIR})
-    foreach(variable IN LISTS environment)
-        string(REGEX MATCH "^([^=]+)=(.*)$" variable "${variable}")
-        set("ENV{${CMAKE_MATCH_1}}" "${CMAKE_MATCH_2}")
+    split_lines(variable "${environment}")
+    foreach(index RANGE ${variable_count})
+        if(index GREATER 0 AND variable_${index} MATCHES "^([^=]+)=(.*)$")
+            set("ENV{${CMAKE_MATCH_1}}" "${CMAKE_MATCH_2}")
+        endif()
     endforeach()
-    list(REMOVE_ITEM command "")
-    execute_process(COMMAND ${command}
-        WORKING_DIRECTORY "${root}"
-        OUTPUT_FILE "${messages}"
-        RESULT_VARIABLE status)
+    split_lines(argument "${command}")
+    set(arguments "")
+    foreach(index RANGE 1 ${argument_count})
+        string(APPEND arguments " [==[${argument_${index}}]==]")
+    endforeach()
+    # Each argument between brackets reaches cargo as it is, whatever it holds.
+    cmake_language(EVAL CODE "execute_process(COMMAND ${arguments}
+        WORKING_DIRECTORY [==[${root}]==]
+        OUTPUT_FILE [==[${messages}]==]
+        RESULT_VARIABLE status)")
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "vandrel: cargo build failed (${status}).")
     endif()
@@ -212,7 +244,7 @@ foreach(record IN LISTS artifacts)
     endif()
     file(COPY_FILE "${artifact_dir}/${file}" "${destination}/${file}" ONLY_IF_DIFFERENT)
     if(copies_are_inputs)
-        list(APPEND inputs "${destination}/${file}")
+        string(APPEND inputs "\n${destination}/${file}")
     endif()
     if(kind STREQUAL "static")
         write_if_different("${config_state}/native/${target}.ld" "${linker_script}")
@@ -248,12 +280,23 @@ foreach(target IN LISTS targets)
     endif()
 endforeach()
 
-foreach(input IN LISTS inputs)
-    depfile_path(input "${input}")
+split_lines(input "${inputs}")
+foreach(index RANGE 1 ${input_count})
+    depfile_path(input "${input_${index}}")
     string(APPEND prerequisites "${input} ")
 endforeach()
+# Ninja's depfile reader ends a path at these characters, and CMake's rewriting of the depfile
+# for Makefiles at a semicolon: such an input cannot be tracked.
+if(prerequisites MATCHES "[;'\"&*?<>|^`\t]")
+    set(complete FALSE)
+    message(STATUS "vandrel: a path that the Rust build reads holds '${CMAKE_MATCH_0}', which "
+        "the build tool cannot track; cargo will run in every build.")
+endif()
 if(complete)
-    depfile_path(target "${stamp}")
+    if(NOT DEFINED depfile_target)
+        set(depfile_target "${stamp}")
+    endif()
+    depfile_path(target "${depfile_target}")
     file(WRITE "${stamp}.d" "${target}: ${prerequisites}\n")
     file(TOUCH "${stamp}")
 else()

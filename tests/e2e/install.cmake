@@ -2,7 +2,7 @@
 # that the prefix holds the tool and the package that find_package(Vandrel) loads.
 #
 #   cmake -DBINARY_DIR=<Vandrel build tree> -DPREFIX=<prefix> [-DCONFIG=<config>] -P install.cmake
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${PREFIX}")
 set(config_args "")

@@ -6,8 +6,9 @@
 #         [-DCONFIGS=Debug,Release] [-DOPTIONS=NAME=VALUE|...] [-DPREFIX=<install prefix>]
 #         [-DVANDREL_SOURCE_DIR=<checkout>] [-DPROGRAM=app] [-DEXPECT=<regex>|...]
 #         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON]
-#         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file> -DCONFIGURE_ERROR=<regex>]
+#         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file>] [-DCONFIGURE_ERROR=<regex>]
 #         [-DCHECK_INCREMENTAL=ON] [-DBUILD_EXPECT=<regex>] [-DINSTALL_FILES=<path>|...]
+#         [-DFOLDER_SUFFIX=<text>] [-DWORKSPACE_FOLDER=<name>] [-DCONFIGURE_EXPECT=<regex>]
 #         -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
@@ -18,13 +19,18 @@
 # match something.  CHECK_NO_OP builds every configuration once more and fails when anything is
 # compiled, linked or generated; CHECK_RECONFIGURE then touches the given file of the project
 # and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
-# project and expects the configure step to fail with output matching CONFIGURE_ERROR.
+# project; CONFIGURE_ERROR expects the configure step to fail with output matching it.
+# FOLDER_SUFFIX ends the names of the source and build folders; WORKSPACE_FOLDER moves the
+# project's Cargo workspace rust/ out of the source tree into a folder of that name, which the
+# project imports through E2E_MANIFEST; in both, %3B stands for ";" and %5D for "]", which a
+# CMake list cannot carry.  PROGRAM=none runs no program; CONFIGS=NONE builds once
+# without a build type.  CONFIGURE_EXPECT must match what a successful configure step printed.
 # BUILD_EXPECT must match what the first build of each configuration printed; INSTALL_FILES
 # are paths below the prefix that `cmake --install` of each configuration must create.
 # CHECK_INCREMENTAL, for the test project with VANDREL_CARGO set to logging_cargo, counts the
 # cargo starts of the configure step and of builds after edits, deletions, a broken and a fixed
 # source, and with VANDREL_ALWAYS_RUN_CARGO.
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.25)
 
 set(step_timeout 900)
 # Lines that show a build step doing real work.
@@ -45,8 +51,14 @@ endif()
 # The tool's bootstrap and every build stay within two jobs, like a CI machine.
 set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 2)
 
-set(source_dir "${CASE_DIR}/source tree")
-set(build_dir "${CASE_DIR}/build tree")
+foreach(folder_argument IN ITEMS FOLDER_SUFFIX WORKSPACE_FOLDER)
+    if(DEFINED ${folder_argument})
+        string(REPLACE "%3B" ";" ${folder_argument} "${${folder_argument}}")
+        string(REPLACE "%5D" "]" ${folder_argument} "${${folder_argument}}")
+    endif()
+endforeach()
+set(source_dir "${CASE_DIR}/source tree${FOLDER_SUFFIX}")
+set(build_dir "${CASE_DIR}/build tree${FOLDER_SUFFIX}")
 # Where logging_cargo writes down each start of cargo.
 set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(ENV{E2E_CARGO_LOG} "${cargo_log}")
@@ -92,7 +104,7 @@ function(configure expected_status)
     set(cache "")
     if(GENERATOR MATCHES "Multi-Config")
         string(APPEND cache "set(CMAKE_CONFIGURATION_TYPES [==[${CONFIGS}]==] CACHE STRING \"\")\n")
-    else()
+    elseif(NOT CONFIGS STREQUAL "NONE")
         string(APPEND cache "set(CMAKE_BUILD_TYPE [==[${CONFIGS}]==] CACHE STRING \"\")\n")
     endif()
     if(DEFINED PREFIX)
@@ -101,6 +113,10 @@ function(configure expected_status)
     if(DEFINED VANDREL_SOURCE_DIR)
         string(APPEND cache
             "set(E2E_VANDREL_SOURCE_DIR [==[${VANDREL_SOURCE_DIR}]==] CACHE PATH \"\")\n")
+    endif()
+    if(DEFINED WORKSPACE_FOLDER)
+        string(APPEND cache "set(E2E_MANIFEST [==[${CASE_DIR}/${WORKSPACE_FOLDER}/Cargo.toml]==] "
+            "CACHE FILEPATH \"\")\n")
     endif()
     foreach(option IN LISTS OPTIONS)
         string(REGEX MATCH "^([^=]+)=(.*)$" option "${option}")
@@ -119,6 +135,9 @@ function(build config)
 endfunction()
 
 function(run_program config)
+    if(PROGRAM STREQUAL "none")
+        return()
+    endif()
     if(GENERATOR MATCHES "Multi-Config")
         set(program "${build_dir}/${config}/${PROGRAM}")
     else()
@@ -150,9 +169,14 @@ endfunction()
 
 file(REMOVE_RECURSE "${CASE_DIR}")
 file(COPY "${PROJECT_DIR}/" DESTINATION "${source_dir}")
+if(DEFINED WORKSPACE_FOLDER)
+    file(RENAME "${source_dir}/rust" "${CASE_DIR}/${WORKSPACE_FOLDER}")
+endif()
 
 if(DEFINED BREAK_MANIFEST)
     file(APPEND "${source_dir}/${BREAK_MANIFEST}" "crate-type = [staticlib\n")
+endif()
+if(DEFINED CONFIGURE_ERROR)
     configure(FAIL)
     # CMake wraps long messages at blanks, wherever the paths in them make them long.
     string(REGEX REPLACE "[ \n]+" " " output "${output}")
@@ -162,6 +186,10 @@ endif()
 
 list_source_tree(source_before)
 configure(0)
+if(DEFINED CONFIGURE_EXPECT)
+    string(REGEX REPLACE "[ \n]+" " " configure_output "${output}")
+    expect_match("the configure output" "${configure_output}" "${CONFIGURE_EXPECT}")
+endif()
 if(CHECK_INCREMENTAL)
     include("${CMAKE_CURRENT_LIST_DIR}/incremental.cmake")
     expect_configure_starts()

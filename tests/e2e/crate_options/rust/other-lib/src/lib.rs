@@ -1,4 +1,4 @@
-//! A second package, whose feature is named with its package: `other/extra`.
+//! A second package, whose feature is named with its package: `other-lib/extra`.
 
 /// Exists only with the feature extra.
 #[cfg(feature = "extra")]
