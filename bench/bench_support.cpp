@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "unique_fd.h"
+#include "util/unique_fd.h"
 
 namespace vandrel {
 namespace {

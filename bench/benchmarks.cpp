@@ -12,7 +12,7 @@
 
 #include "bench_support.h"
 #include "metadata_query.h"
-#include "padded_buffer.h"
+#include "util/padded_buffer.h"
 #include "script_benchmarks.h"
 #include "subcommands/gen_cmake.h"
 

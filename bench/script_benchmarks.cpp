@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "script_output.h"
-#include "semantic_version.h"
+#include "util/semantic_version.h"
 #include "subcommands/gen_cmake/platform.h"
 #include "subcommands/gen_cmake/target.h"
 

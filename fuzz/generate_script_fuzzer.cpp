@@ -13,11 +13,11 @@
 #include "fuzz_check.h"
 #include "metadata_query.h"
 #include "script_output.h"
-#include "semantic_version.h"
+#include "util/semantic_version.h"
 #include "subcommands/gen_cmake.h"
 #include "subcommands/gen_cmake/platform.h"
 #include "subcommands/gen_cmake/target.h"
-#include "utf8.h"
+#include "util/utf8.h"
 
 namespace vandrel::fuzz {
 namespace {

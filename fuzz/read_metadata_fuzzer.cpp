@@ -6,7 +6,7 @@
 
 #include "fuzz_check.h"
 #include "metadata_query.h"
-#include "utf8.h"
+#include "util/utf8.h"
 
 namespace vandrel::fuzz {
 namespace {

@@ -13,7 +13,7 @@
 #include "run_context.h"
 #include "script_output.h"
 #include "subcommands/gen_cmake.h"
-#include "utf8.h"
+#include "util/utf8.h"
 
 namespace vandrel {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "debug_description.h"
-#include "metadata_json.h"
-#include "process_runner.h"
+#include "util/quoted.h"
+#include "metadata_query/metadata_json.h"
+#include "util/process_runner.h"
 
 namespace vandrel {
 namespace {

@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "io_error.h"
-#include "padded_buffer.h"
-#include "result.h"
-#include "utf8.h"
+#include "util/io_error.h"
+#include "util/padded_buffer.h"
+#include "util/result.h"
+#include "util/utf8.h"
 
 namespace vandrel {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "io_error.h"
-#include "result.h"
-#include "unique_fd.h"
+#include "util/io_error.h"
+#include "util/result.h"
+#include "util/unique_fd.h"
 
 namespace vandrel {
 

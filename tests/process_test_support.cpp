@@ -11,7 +11,7 @@
 #include <iterator>
 #include <optional>
 
-#include "process_runner.h"
+#include "util/process_runner.h"
 
 namespace vandrel::testing {
 namespace {

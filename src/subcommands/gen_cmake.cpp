@@ -12,7 +12,7 @@
 
 #include "fatal.h"
 #include "script_output.h"
-#include "semantic_version.h"
+#include "util/semantic_version.h"
 #include "subcommands/gen_cmake/platform.h"
 
 namespace vandrel {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io_error.h"
+#include "util/io_error.h"
 #include "metadata_query.h"
 #include "run_context.h"
 #include "subcommands/gen_cmake/options.h"

@@ -4,7 +4,7 @@
 
 #include "command_line.h"
 #include "fatal.h"
-#include "utf8.h"
+#include "util/utf8.h"
 
 namespace vandrel {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "semantic_version.h"
+#include "util/semantic_version.h"
 
 namespace vandrel {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "io_error.h"
+#include "util/io_error.h"
 #include "metadata_query.h"
-#include "result.h"
+#include "util/result.h"
 #include "script_output.h"
 #include "subcommands/gen_cmake/platform.h"
 

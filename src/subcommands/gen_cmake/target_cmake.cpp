@@ -6,7 +6,7 @@
 
 #include "fatal.h"
 #include "subcommands/gen_cmake/target.h"
-#include "unicode_upper.h"
+#include "util/unicode_upper.h"
 
 namespace vandrel {
 namespace {

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "io_error.h"
-#include "result.h"
+#include "util/io_error.h"
+#include "util/result.h"
 
 namespace vandrel {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "io_error.h"
-#include "padded_buffer.h"
-#include "result.h"
+#include "util/io_error.h"
+#include "util/padded_buffer.h"
+#include "util/result.h"
 
 namespace vandrel {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "metadata_query.h"
-#include "padded_buffer.h"
-#include "result.h"
+#include "util/padded_buffer.h"
+#include "util/result.h"
 
 namespace vandrel {
 

@@ -1,11 +1,11 @@
-#include "semantic_version.h"
+#include "util/semantic_version.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <limits>
 
-#include "debug_description.h"
+#include "util/quoted.h"
 
 namespace vandrel {
 

@@ -1,4 +1,4 @@
-#include "process_runner.h"
+#include "util/process_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <vector>
 
-#include "unique_fd.h"
+#include "util/unique_fd.h"
 
 extern char** environ;
 

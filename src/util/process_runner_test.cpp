@@ -1,4 +1,4 @@
-#include "process_runner.h"
+#include "util/process_runner.h"
 
 #include <gtest/gtest.h>
 

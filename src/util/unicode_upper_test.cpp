@@ -1,4 +1,4 @@
-#include "unicode_upper.h"
+#include "util/unicode_upper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "util/utf8.h"
 
 #include <fmt/format.h>
 #include <simdjson.h>

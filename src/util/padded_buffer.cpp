@@ -1,4 +1,4 @@
-#include "padded_buffer.h"
+#include "util/padded_buffer.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

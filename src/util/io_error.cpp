@@ -1,4 +1,4 @@
-#include "io_error.h"
+#include "util/io_error.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "debug_description.h"
+#include "util/quoted.h"
 
 namespace vandrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "metadata_json.h"
+#include "metadata_query/metadata_json.h"
 
 #include <fmt/format.h>
 #include <simdjson.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "json_checker.h"
+#include "metadata_query/json_checker.h"
 
 namespace vandrel {
 namespace {

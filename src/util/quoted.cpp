@@ -1,4 +1,4 @@
-#include "debug_description.h"
+#include "util/quoted.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "json_checker.h"
+#include "metadata_query/json_checker.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
