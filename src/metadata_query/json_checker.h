@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "metadata_query.h"
+#include "metadata_query/records.h"
 
 namespace vandrel {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "metadata_query.h"
+#include "metadata_query/records.h"
 #include "util/padded_buffer.h"
 #include "util/result.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "util/io_error.h"
-#include "metadata_query.h"
+#include "metadata_query/records.h"
 #include "run_context.h"
 #include "subcommands/gen_cmake/options.h"
 #include "subcommands/gen_cmake/target.h"

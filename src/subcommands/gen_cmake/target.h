@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "util/io_error.h"
-#include "metadata_query.h"
+#include "metadata_query/records.h"
 #include "util/result.h"
 #include "script_output.h"
 #include "subcommands/gen_cmake/platform.h"
