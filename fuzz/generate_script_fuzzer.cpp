@@ -187,7 +187,7 @@ void generate(const std::uint8_t* bytes, const WorkspaceMetadata& metadata) {
     write_locations(targets, options, platform, out, script);
     require(out.finish().ok(), "finishing a memory output failed");
     require(script.starts_with(script_header), "script without its header");
-    require(!validate_utf8(script), "script is not UTF-8");
+    require(!find_utf8_error(script), "script is not UTF-8");
 }
 
 }  // namespace

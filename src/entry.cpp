@@ -94,7 +94,7 @@ std::optional<int> parse(CommandLine& line, int argc, const char* const* argv) {
         std::reverse(words.value().begin(), words.value().end());
         app.parse(words.value());
         for (const CLI::Option* option : {line.manifest_path, line.cargo}) {
-            if (validate_utf8(option->results().front())) {
+            if (find_utf8_error(option->results().front())) {
                 throw CLI::ValidationError(option->get_name(), "the value is not valid UTF-8");
             }
         }

@@ -68,7 +68,7 @@ Result<WorkspaceMetadata, MetadataError> query_workspace_metadata(std::string_vi
         return failure(MetadataError{output.error()});
     if (!output.value().status.success()) {
         std::string& stderr_text = output.value().stderr_bytes;
-        if (auto error = validate_utf8(stderr_text)) {
+        if (auto error = find_utf8_error(stderr_text)) {
             return failure(MetadataError{StderrUtf8Error{*error}});
         }
         return failure(MetadataError{CargoMetadataError{std::move(stderr_text)}});
@@ -77,7 +77,7 @@ Result<WorkspaceMetadata, MetadataError> query_workspace_metadata(std::string_vi
 }
 
 Result<WorkspaceMetadata, MetadataError> read_metadata_output(PaddedBuffer stdout_bytes) {
-    if (auto error = validate_utf8(stdout_bytes.view())) {
+    if (auto error = find_utf8_error(stdout_bytes.view())) {
         return failure(MetadataError{StdoutUtf8Error{*error}});
     }
     const auto line = find_json_line(stdout_bytes.view());

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "util/utf8.h"
+
 namespace vandrel {
 namespace {
 
@@ -39,17 +41,6 @@ bool is_printable(char32_t code_point) {
         non_printable_ranges.begin(), non_printable_ranges.end(), code_point,
         [](char32_t value, const CodePointRange& range) { return value < range.first; });
     return after == non_printable_ranges.begin() || code_point > std::prev(after)->last;
-}
-
-// Decodes the character that starts at `text[at]` and returns its length in bytes.
-std::size_t decode(std::string_view text, std::size_t at, char32_t& code_point) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    code_point = length == 1 ? lead : lead & (0x7f >> length);
-    for (std::size_t i = 1; i < length && at + i < text.size(); ++i) {
-        code_point = (code_point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
-    }
-    return length;
 }
 
 void append_escaped(std::string& out, char32_t code_point, std::string_view bytes) {
@@ -101,9 +92,13 @@ std::string quoted(std::string_view text) {
         at = plain_end;
         if (at == text.size())
             break;
-        char32_t code_point = 0;
-        const std::size_t length = std::min(decode(text, at, code_point), text.size() - at);
-        append_escaped(out, code_point, text.substr(at, length));
+        auto decoded = decode_front(text.substr(at));
+        if (!decoded) {
+            out += text[at++];
+            continue;
+        }
+        const std::size_t length = decoded.value().length;
+        append_escaped(out, decoded.value().code_point, text.substr(at, length));
         at += length;
     }
     out += '"';

@@ -7,9 +7,10 @@
 
 namespace vandrel {
 
-// `text` (valid UTF-8) between double quotes; `"` and `\` escaped, \n \r \t \0 for those control
-// characters and \u{hex} for every other non-printable character (controls, format characters,
-// separators other than the space, private-use characters and noncharacters).
+// `text` between double quotes; `"` and `\` escaped, \n \r \t \0 for those control characters
+// and \u{hex} for every other non-printable character (controls, format characters, separators
+// other than the space, private-use characters and noncharacters). Bytes that are not UTF-8 are
+// copied unchanged.
 std::string quoted(std::string_view text);
 
 // The same for a `std::string` or a C string; preferred over `std::quoted`, which

@@ -41,6 +41,7 @@ TEST(Quoted, KeepsPrintableUnicodeAndEscapesTheRest) {
         {"\ue000\U0010fffd", R"("\u{e000}\u{10fffd}")"},
         {"\ufdd0\uffff\U0001fffe", R"("\u{fdd0}\u{ffff}\u{1fffe}")"},
         {"\ufffd", "\"\ufffd\""},
+        {"bad \xff and \xe2\x82 bytes", "\"bad \xff and \xe2\x82 bytes\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(quoted(c.text), c.expected) << c.expected;

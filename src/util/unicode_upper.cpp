@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <string>
+
+#include "util/utf8.h"
 
 namespace vandrel {
 namespace {
 
-// The smallest code point that needs a sequence of each length, indexed by length.
-constexpr char32_t shortest_for_length[] = {0, 0, 0x80, 0x800, 0x10000};
 // The marker bits of a lead byte, indexed by sequence length.
 constexpr unsigned char lead_marks[] = {0, 0, 0xC0, 0xE0, 0xF0};
-constexpr char32_t last_code_point = 0x10FFFF;
 
 struct UpperRun {
     char32_t first;
@@ -27,37 +26,6 @@ struct UpperExpansion {
 };
 
 #include "unicode_upper_table.inc"
-
-// One decoded character and the number of bytes it took.
-struct Decoded {
-    char32_t code_point;
-    std::size_t length;
-};
-
-bool is_continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The well-formed UTF-8 sequence at the front of `text`, or none.
-std::optional<Decoded> decode_front(std::string_view text) {
-    auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80)
-        return Decoded{lead, 1};
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (lead < 0xC2 || lead > 0xF4 || text.size() < length)
-        return std::nullopt;
-    char32_t code_point = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (!is_continuation(byte))
-            return std::nullopt;
-        code_point = (code_point << 6) | (byte & 0x3F);
-    }
-    bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-    if (code_point < shortest_for_length[length] || code_point > last_code_point || surrogate)
-        return std::nullopt;
-    return Decoded{code_point, length};
-}
 
 void append_utf8(std::string& out, char32_t code_point) {
     if (code_point < 0x80) {
@@ -102,14 +70,14 @@ std::string unicode_upper(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
-        std::optional<Decoded> decoded = decode_front(utf8);
+        auto decoded = decode_front(utf8);
         if (!decoded) {
             out += utf8.front();
             utf8.remove_prefix(1);
             continue;
         }
-        append_upper(out, decoded->code_point);
-        utf8.remove_prefix(decoded->length);
+        append_upper(out, decoded.value().code_point);
+        utf8.remove_prefix(decoded.value().length);
     }
     return out;
 }

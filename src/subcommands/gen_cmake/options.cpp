@@ -11,7 +11,7 @@ namespace {
 
 // Stops the run when a value of `option` is not UTF-8; returns `value` otherwise.
 std::string_view checked_text(const CLI::Option& option, std::string_view value) {
-    if (auto error = validate_utf8(value)) {
+    if (auto error = find_utf8_error(value)) {
         fatal(fmt::format("The value of {} is not valid UTF-8", option.get_name()),
               debug_description(*error));
     }
