@@ -59,10 +59,9 @@ PaddedBuffer::~PaddedBuffer() {
 
 Result<PaddedBuffer, IoError> PaddedBuffer::copy_of(std::string_view bytes) {
     PaddedBuffer buffer;
-    auto room = buffer.spare(bytes.size());
-    if (!room)
-        return failure(room.error());
-    std::copy(bytes.begin(), bytes.end(), room.value().begin());
+    std::span<char> room;
+    VANDREL_TRY_ASSIGN(room, buffer.spare(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), room.begin());
     buffer.commit(bytes.size());
     return buffer;
 }

@@ -31,11 +31,10 @@ struct Pipe {
 
 // Moves `fd` above the standard streams, so that placing it on 1 or 2 in the child is a real
 // dup2 (which drops close-on-exec) even when this process runs with a standard stream closed.
-Result<UniqueFd, IoError> above_standard_streams(int fd) {
-    UniqueFd owned(fd);
-    if (fd >= first_free_fd)
-        return owned;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, first_free_fd);
+Result<UniqueFd, IoError> above_standard_streams(UniqueFd fd) {
+    if (fd.get() >= first_free_fd)
+        return fd;
+    const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, first_free_fd);
     if (moved < 0)
         return failure(last_io_error());
     return UniqueFd(moved);
@@ -45,13 +44,10 @@ Result<Pipe, IoError> make_pipe() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return failure(last_io_error());
-    auto read_end = above_standard_streams(fds[0]);
-    auto write_end = above_standard_streams(fds[1]);
-    if (!read_end)
-        return failure(read_end.error());
-    if (!write_end)
-        return failure(write_end.error());
-    return Pipe{std::move(read_end).value(), std::move(write_end).value()};
+    Pipe pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+    VANDREL_TRY_ASSIGN(pipe.read_end, above_standard_streams(std::move(pipe.read_end)));
+    VANDREL_TRY_ASSIGN(pipe.write_end, above_standard_streams(std::move(pipe.write_end)));
+    return pipe;
 }
 
 // The posix_spawn settings of the child: streams in place, default SIGPIPE, no blocked signals.
@@ -136,25 +132,22 @@ Result<std::size_t, IoError> read_some(int fd, std::span<char> room) {
 
 // Reads what is ready on `stream` into `output`; the stream is marked done (-1) at its end.
 Result<void, IoError> read_ready(pollfd& stream, PaddedBuffer& output) {
-    auto room = output.spare(read_chunk);
-    if (!room)
-        return failure(room.error());
-    auto count = read_some(stream.fd, room.value());
-    if (!count)
-        return failure(count.error());
-    output.commit(count.value());
-    if (count.value() == 0)
+    std::span<char> room;
+    VANDREL_TRY_ASSIGN(room, output.spare(read_chunk));
+    std::size_t count = 0;
+    VANDREL_TRY_ASSIGN(count, read_some(stream.fd, room));
+    output.commit(count);
+    if (count == 0)
         stream.fd = -1;
     return {};
 }
 
 Result<void, IoError> read_ready(pollfd& stream, std::string& output) {
     std::array<char, read_chunk> chunk;
-    auto count = read_some(stream.fd, chunk);
-    if (!count)
-        return failure(count.error());
-    output.append(chunk.data(), count.value());
-    if (count.value() == 0)
+    std::size_t count = 0;
+    VANDREL_TRY_ASSIGN(count, read_some(stream.fd, chunk));
+    output.append(chunk.data(), count);
+    if (count == 0)
         stream.fd = -1;
     return {};
 }
@@ -195,29 +188,23 @@ Result<ChildStatus, IoError> wait_for(pid_t pid) {
 Result<ProcessOutput, IoError> run_process(std::span<const std::string> argv) {
     if (argv.empty())
         return failure(IoError{EINVAL});
-    auto out = make_pipe();
-    if (!out)
-        return failure(out.error());
-    widen(out.value());
-    auto err = make_pipe();
-    if (!err)
-        return failure(err.error());
-    auto pid = spawn(argv, out.value(), err.value());
-    if (!pid)
-        return failure(pid.error());
-    out.value().write_end.reset();
-    err.value().write_end.reset();
-    ProcessOutput output{ChildStatus{ChildStatus::Kind::exited, 0}, {}, {}};
-    auto drained = drain(out.value(), err.value(), output);
+    Pipe out;
+    VANDREL_TRY_ASSIGN(out, make_pipe());
+    widen(out);
+    Pipe err;
+    VANDREL_TRY_ASSIGN(err, make_pipe());
+    pid_t pid = 0;
+    VANDREL_TRY_ASSIGN(pid, spawn(argv, out, err));
+    out.write_end.reset();
+    err.write_end.reset();
+    ProcessOutput output;
+    auto drained = drain(out, err, output);
     // On a failed read the pipes close first, so that the child ends on a broken pipe.
-    out.value().read_end.reset();
-    err.value().read_end.reset();
-    auto status = wait_for(pid.value());
-    if (!drained)
-        return failure(drained.error());
-    if (!status)
-        return failure(status.error());
-    output.status = status.value();
+    out.read_end.reset();
+    err.read_end.reset();
+    auto status = wait_for(pid);
+    VANDREL_TRY(drained);
+    VANDREL_TRY_ASSIGN(output.status, status);
     return output;
 }
 

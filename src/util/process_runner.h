@@ -14,8 +14,8 @@ namespace vandrel {
 // How a child process ended: a normal exit with a code, or an end by a signal.
 struct ChildStatus {
     enum class Kind { exited, signaled };
-    Kind kind;
-    int value;  // the exit code, or the signal number
+    Kind kind = Kind::exited;
+    int value = 0;  // the exit code, or the signal number
 
     bool success() const { return kind == Kind::exited && value == 0; }
     bool operator==(const ChildStatus&) const = default;

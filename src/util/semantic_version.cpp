@@ -52,20 +52,12 @@ class VersionParser {
         if (text_.empty())
             return error("empty string, expected a version such as 1.2.3");
         SemanticVersion version;
-        auto core = parse_core(version);
-        if (!core)
-            return failure(std::move(core).error());
-        if (accept('-')) {
-            auto identifiers = parse_identifiers(pre_release_part);
-            if (!identifiers)
-                return failure(std::move(identifiers).error());
-            version.pre_release = std::move(identifiers).value();
-        }
+        VANDREL_TRY(parse_core(version));
+        if (accept('-'))
+            VANDREL_TRY_ASSIGN(version.pre_release, parse_identifiers(pre_release_part));
         if (accept('+')) {
             const std::size_t start = pos_;
-            auto identifiers = parse_identifiers(build_part);
-            if (!identifiers)
-                return failure(std::move(identifiers).error());
+            VANDREL_TRY(parse_identifiers(build_part));
             version.build = std::string(text_.substr(start, pos_ - start));
         }
         if (pos_ < text_.size())
@@ -75,22 +67,13 @@ class VersionParser {
 
   private:
     Result<void, SemanticVersionError> parse_core(SemanticVersion& version) {
-        auto major = parse_number(major_part);
-        if (!major)
-            return failure(std::move(major).error());
+        VANDREL_TRY_ASSIGN(version.major, parse_number(major_part));
         if (!accept('.'))
             return unexpected(while_parsing(major_part));
-        auto minor = parse_number(minor_part);
-        if (!minor)
-            return failure(std::move(minor).error());
+        VANDREL_TRY_ASSIGN(version.minor, parse_number(minor_part));
         if (!accept('.'))
             return unexpected(while_parsing(minor_part));
-        auto patch = parse_number(patch_part);
-        if (!patch)
-            return failure(std::move(patch).error());
-        version.major = major.value();
-        version.minor = minor.value();
-        version.patch = patch.value();
+        VANDREL_TRY_ASSIGN(version.patch, parse_number(patch_part));
         return {};
     }
 
