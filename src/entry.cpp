@@ -25,8 +25,6 @@ constexpr const char* author_line = "Written by the Vandrel developers <vandrel@
 constexpr const char* no_subcommand_message =
     "A subcommand is required: print-root or gen-cmake\nRun with --help for more information.\n";
 
-enum class ExitStatus : int { success = 0, failure = 1 };
-
 struct CommandLine {
     std::unique_ptr<CLI::App> app;
     CLI::Option* manifest_path;
@@ -34,10 +32,6 @@ struct CommandLine {
     CLI::App* print_root;
     CLI::App* gen_cmake;
 };
-
-int status(ExitStatus value) {
-    return static_cast<int>(value);
-}
 
 // "help [SUBCOMMAND]" prints help and ends the process before the required options are checked.
 void add_help_subcommand(CLI::App& app) {
@@ -60,7 +54,7 @@ void add_help_subcommand(CLI::App& app) {
         std::cout << app.get_formatter()->make_help(described, usage_name,
                                                     CLI::AppFormatMode::Normal)
                   << std::flush;
-        std::exit(status(ExitStatus::success));
+        std::exit(exit_code(ExitStatus::success));
     });
 }
 
@@ -85,7 +79,7 @@ CommandLine build_command_line() {
 }
 
 // Parses the arguments; returns the exit status when the parser has already ended the run.
-std::optional<int> parse(CommandLine& line, int argc, const char* const* argv) {
+std::optional<ExitStatus> parse(CommandLine& line, int argc, const char* const* argv) {
     CLI::App& app = *line.app;
     try {
         auto words = normalize_arguments(app, argc, argv);
@@ -99,32 +93,31 @@ std::optional<int> parse(CommandLine& line, int argc, const char* const* argv) {
             }
         }
     } catch (const CLI::ParseError& error) {
-        int code = app.exit(error);
-        return code == 0 ? status(ExitStatus::success) : status(ExitStatus::failure);
+        return app.exit(error) == 0 ? ExitStatus::success : ExitStatus::failure;
     }
     return std::nullopt;
 }
 
-int report(std::string_view description) {
+ExitStatus report(std::string_view description) {
     std::string text = "Error: ";
     text += description;
     text += '\n';
     (void)ScriptOutput::to_descriptor(STDERR_FILENO).write(text);
-    return status(ExitStatus::failure);
+    return ExitStatus::failure;
 }
 
-int print_root(const RunContext& context) {
+ExitStatus print_root(const RunContext& context) {
     std::string line(context.metadata.workspace_root);
     line += '\n';
     auto written = ScriptOutput::to_descriptor(STDOUT_FILENO).write(line);
     if (!written)
         return report(debug_description(written.error()));
-    return status(ExitStatus::success);
+    return ExitStatus::success;
 }
 
 }  // namespace
 
-int run_entry(int argc, const char* const* argv) {
+ExitStatus run_entry(int argc, const char* const* argv) {
     std::signal(SIGPIPE, SIG_IGN);
     CommandLine line = build_command_line();
     if (auto parsed = parse(line, argc, argv))
@@ -143,7 +136,7 @@ int run_entry(int argc, const char* const* argv) {
     if (line.print_root->parsed())
         return print_root(context);
     (void)ScriptOutput::to_descriptor(STDERR_FILENO).write(no_subcommand_message);
-    return status(ExitStatus::failure);
+    return ExitStatus::failure;
 }
 
 }  // namespace vandrel

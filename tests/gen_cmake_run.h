@@ -13,10 +13,6 @@
 
 namespace vandrel::testing {
 
-// The exit status of a stop inside the run, and that of an error returned to the entry routine.
-inline constexpr int fatal_status = 101;
-inline constexpr int error_status = 1;
-
 inline constexpr std::string_view script_header = "cmake_minimum_required(VERSION 3.15)\n\n";
 inline constexpr std::string_view unknown_target_warning =
     "WARNING: The target was not recognized.\n";

@@ -13,7 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "exit_status.h"
+
 namespace vandrel::testing {
+
+// The tool's exit statuses, as a run reports them.
+inline constexpr int success_status = exit_code(ExitStatus::success);
+inline constexpr int failure_status = exit_code(ExitStatus::failure);
+inline constexpr int stop_status = exit_code(ExitStatus::stop);
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class ScratchDirectory {

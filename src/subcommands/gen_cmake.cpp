@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "exit_status.h"
 #include "fatal.h"
 #include "script_output.h"
 #include "util/semantic_version.h"
@@ -164,7 +165,7 @@ IoError run_gen_cmake(const RunContext& context, const GenerationOptions& option
     auto written = write_script(context, options, platform, out);
     if (!written)
         return written.error();
-    std::exit(EXIT_SUCCESS);
+    std::exit(exit_code(ExitStatus::success));
 }
 
 }  // namespace vandrel

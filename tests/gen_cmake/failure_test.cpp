@@ -42,7 +42,7 @@ TEST_F(GenCmakeFailure, VersionThatIsNotSemanticStopsBeforeAnyOutput) {
     add_cargo_config(dir());
     for (const char* version : {"1.57", "v1.57.0", " 1.57.0", "1.57.0 ", ""}) {
         RunResult result = run(target_arguments(linux_gnu, version, {"-o", "out.cmake"}));
-        EXPECT_EQ(result.status, fatal_status) << version;
+        EXPECT_EQ(result.status, stop_status) << version;
         EXPECT_TRUE(result.err.starts_with("cargo-version must be a semver-compatible version!: "))
             << result.err;
         EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
@@ -55,11 +55,11 @@ TEST_F(GenCmakeFailure, ProfileAcceptedFromToolchain1_57_0) {
     add_cargo_config(dir());
     for (const char* version : {"1.57.0", "1.58.0-nightly", "1.57.0+build.1"}) {
         RunResult result = run(target_arguments(linux_gnu, version, {"--profile", "release-lto"}));
-        EXPECT_EQ(result.status, 0) << version << ": " << result.err;
+        EXPECT_EQ(result.status, success_status) << version << ": " << result.err;
         EXPECT_TRUE(result.out.starts_with(script_header)) << version;
     }
     RunResult without_profile = run(target_arguments(linux_gnu, "1.20.0"));
-    EXPECT_EQ(without_profile.status, 0) << without_profile.err;
+    EXPECT_EQ(without_profile.status, success_status) << without_profile.err;
 }
 
 TEST_F(GenCmakeFailure, ProfileWithOlderToolchainStopsBeforeTheOutputOpens) {
@@ -67,7 +67,7 @@ TEST_F(GenCmakeFailure, ProfileWithOlderToolchainStopsBeforeTheOutputOpens) {
     for (const char* version : {"1.56.1", "1.57.0-beta.1"}) {
         RunResult result =
             run(target_arguments(linux_gnu, version, {"--profile", "", "-o", "out.cmake"}));
-        EXPECT_EQ(result.status, fatal_status) << version;
+        EXPECT_EQ(result.status, stop_status) << version;
         EXPECT_EQ(result.err, profile_message);
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(fs::exists(dir() / "out.cmake"));
@@ -77,7 +77,7 @@ TEST_F(GenCmakeFailure, ProfileWithOlderToolchainStopsBeforeTheOutputOpens) {
 TEST_F(GenCmakeFailure, UnknownTargetWarningIsWrittenBeforeAProfileStop) {
     RunResult result = run({"--target", "x86_64-unknown-nowhere", "--cargo-version", "1.56.1",
                             "--profile", "release"});
-    EXPECT_EQ(result.status, fatal_status);
+    EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, profile_message);
     EXPECT_EQ(result.out, unknown_target_warning);
 }
@@ -87,7 +87,7 @@ TEST_F(GenCmakeFailure, UnknownTargetWarningStaysOnStandardOutputWithOutFile) {
     RunResult result =
         run({"--target", "wasm64-unknown-unknown", "--cargo-version", "1.95.0", "-o", "out.cmake"},
             "static_only");
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, success_status) << result.err;
     EXPECT_EQ(result.out, unknown_target_warning);
     EXPECT_EQ(read_file(dir() / "out.cmake"), golden_script("unknown_static"));
 }
@@ -97,7 +97,7 @@ TEST_F(GenCmakeFailure, OutFileParentDirectoriesAreCreated) {
     for (const char* out_file : {"gen/deps.cmake", "gen/a/b/deps.cmake"}) {
         RunResult result =
             run(linux_arguments({"--no-default-libraries", "-o", out_file}), "both_flavours");
-        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.status, success_status) << result.err;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(read_file(dir() / out_file), golden_script("worked_example"));
     }
@@ -113,14 +113,14 @@ TEST_F(GenCmakeFailure, ExistingOutFileIsTruncated) {
     write_file(dir() / "deps.cmake", std::string(10000, 'x'));
     RunResult result =
         run(linux_arguments({"--no-default-libraries", "-o", "deps.cmake"}), "both_flavours");
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, success_status) << result.err;
     EXPECT_EQ(read_file(dir() / "deps.cmake"), golden_script("worked_example"));
 }
 
 TEST_F(GenCmakeFailure, RelativeOutFileIsTakenFromTheStartingDirectory) {
     add_cargo_config(dir() / "Debug");
     RunResult result = run(linux_arguments({"--configuration-types", "Debug", "-o", "deps.cmake"}));
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, success_status) << result.err;
     EXPECT_TRUE(fs::exists(dir() / "deps.cmake"));
     EXPECT_FALSE(fs::exists(dir() / "Debug/deps.cmake"));
 }
@@ -130,7 +130,7 @@ TEST_F(GenCmakeFailure, OutFileBelowARegularFileStops) {
     write_file(dir() / "plain", "kept");
     for (const char* out_file : {"plain/deps.cmake", "plain/gen/deps.cmake"}) {
         RunResult result = run(linux_arguments({"-o", out_file}));
-        EXPECT_EQ(result.status, fatal_status) << out_file;
+        EXPECT_EQ(result.status, stop_status) << out_file;
         EXPECT_TRUE(std::regex_match(
             result.err,
             std::regex(
@@ -145,7 +145,7 @@ TEST_F(GenCmakeFailure, OutFileThatCannotBeOpenedStops) {
     add_cargo_config(dir());
     fs::create_directory(dir() / "gen");
     RunResult directory = run(linux_arguments({"-o", "gen"}));
-    EXPECT_EQ(directory.status, fatal_status);
+    EXPECT_EQ(directory.status, stop_status);
     EXPECT_EQ(
         directory.err,
         R"(Unable to open out-file!: Os { code: 21, kind: IsADirectory, message: "Is a directory" })"
@@ -153,14 +153,14 @@ TEST_F(GenCmakeFailure, OutFileThatCannotBeOpenedStops) {
     EXPECT_EQ(directory.out, "");
 
     RunResult empty = run(linux_arguments({"-o", ""}));
-    EXPECT_EQ(empty.status, fatal_status);
+    EXPECT_EQ(empty.status, stop_status);
     EXPECT_EQ(empty.err, "Unable to open out-file!: " + not_found + "\n");
 }
 
 TEST_F(GenCmakeFailure, HeaderWriteToAFullOutFileIsReturned) {
     add_cargo_config(dir());
     RunResult result = run(linux_arguments({"-o", "/dev/full"}));
-    EXPECT_EQ(result.status, error_status);
+    EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + storage_full + "\n");
     EXPECT_EQ(result.out, "");
 }
@@ -170,7 +170,7 @@ TEST_F(GenCmakeFailure, HeaderWriteToAFullStandardOutputIsReturned) {
     GenCmakeRun full = run_of(linux_arguments(), "two_packages");
     full.stdout_path = "/dev/full";
     RunResult result = run_gen_cmake(full);
-    EXPECT_EQ(result.status, error_status);
+    EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + storage_full + "\n");
 }
 
@@ -182,14 +182,14 @@ TEST_F(GenCmakeFailure, WarningThatCannotBeWrittenIsReturned) {
         target_arguments("x86_64-unknown-nowhere", "1.95.0", {"-o", "deps.cmake"}), "two_packages");
     full.stdout_path = "/dev/full";
     RunResult result = run_gen_cmake(full);
-    EXPECT_EQ(result.status, error_status);
+    EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + storage_full + "\n");
     EXPECT_FALSE(fs::exists(dir() / "deps.cmake"));
 }
 
 TEST_F(GenCmakeFailure, MissingCargoConfigInTheDefaultRootStopsAfterTheHeader) {
     RunResult result = run(linux_arguments());
-    EXPECT_EQ(result.status, fatal_status);
+    EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, "Target config_folder '.' must contain a '.cargo/config'.\n");
     EXPECT_EQ(result.out, script_header);
 }
@@ -199,7 +199,7 @@ TEST_F(GenCmakeFailure, FirstTypeWithoutCargoConfigIsNamed) {
     RunResult result =
         run(linux_arguments({"--configuration-root", "build", "--configuration-types",
                              "Debug,Release,MinSizeRel", "-o", "deps.cmake"}));
-    EXPECT_EQ(result.status, fatal_status);
+    EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, "Target config_folder 'build/Release' must contain a '.cargo/config'.\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), script_header);
 
@@ -212,7 +212,7 @@ TEST_F(GenCmakeFailure, DanglingCargoConfigLinkCountsAsMissing) {
     fs::create_directory(dir() / ".cargo");
     fs::create_symlink(dir() / "nowhere", dir() / ".cargo/config");
     RunResult result = run(linux_arguments());
-    EXPECT_EQ(result.status, fatal_status);
+    EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, "Target config_folder '.' must contain a '.cargo/config'.\n");
 }
 
@@ -222,7 +222,7 @@ TEST_F(GenCmakeFailure, CargoConfigOfAnyKindCounts) {
     fs::create_directories(dir() / "Release/.cargo");
     fs::create_symlink(dir() / "target/.cargo/config", dir() / "Release/.cargo/config");
     RunResult result = run(linux_arguments({"--configuration-types", "Debug,Release"}));
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, success_status) << result.err;
 }
 
 TEST_F(GenCmakeFailure, AbsoluteTypeReplacesTheRoot) {
@@ -230,7 +230,7 @@ TEST_F(GenCmakeFailure, AbsoluteTypeReplacesTheRoot) {
     std::string type = (dir() / "elsewhere/Debug").string();
     RunResult result =
         run(linux_arguments({"--configuration-root", "build", "--configuration-types", type}));
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, success_status) << result.err;
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_P(GoldenScript, MatchesExpectedScript) {
     add_configuration_folders(scratch.path(), row.arguments);
     RunResult result = run_gen_cmake(
         {metadata_line_file(row.metadata, scratch.path()), row.arguments, scratch.path()});
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.status, success_status) << result.err;
     EXPECT_EQ(result.err, "");
     std::string script = result.out;
     if (row.unknown_target) {
@@ -207,7 +207,7 @@ TEST(GenCmakeRealCargo, SmallWorkspaceMatchesExpectedScript) {
     run.cargo = "cargo";
     run.manifest_path = (workspace / "Cargo.toml").string();
     RunResult result = run_gen_cmake(run);
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.status, success_status) << result.err;
     expect_golden(replace_all(result.out, workspace.string(), "@WORKSPACE@"), "real_cargo");
 }
 

@@ -74,7 +74,7 @@ TEST_F(GenCmakeLateFailure, ImportBlockWriteFailureStopsAndKeepsTheEarlierText) 
     std::string expected = golden_script("linux_two_packages");
     size_t second_block = expected.find("add_executable(alpha-cli");
     RunResult result = run_limited(linux_arguments(), "two_packages", second_block);
-    EXPECT_EQ(result.status, fatal_status);
+    EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, file_too_large + "\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), expected.substr(0, second_block));
 }
@@ -85,7 +85,7 @@ TEST_F(GenCmakeLateFailure, LineEndWriteFailureIsReturned) {
     size_t line_end =
         expected.find("set_property(TARGET alpha-static PROPERTY IMPORTED_LOCATION") - 1;
     RunResult result = run_limited(linux_arguments(), "two_packages", line_end);
-    EXPECT_EQ(result.status, error_status);
+    EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + file_too_large + "\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), expected.substr(0, line_end));
 }
@@ -94,7 +94,7 @@ TEST_F(GenCmakeLateFailure, LocationWriteFailureIsReturned) {
     add_cargo_config(dir());
     std::string expected = golden_script("linux_two_packages");
     RunResult result = run_limited(linux_arguments(), "two_packages", expected.size() - 1);
-    EXPECT_EQ(result.status, error_status);
+    EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + file_too_large + "\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), expected.substr(0, expected.size() - 1));
 }
@@ -108,7 +108,7 @@ TEST_F(GenCmakeLateFailure, LocationWriteFailureInTheSecondConfigurationIsReturn
     RunResult result = run_limited({"--target", "aarch64-apple-darwin", "--cargo-version", "1.95.0",
                                     "--configuration-types", "Debug,Release"},
                                    "two_packages", release);
-    EXPECT_EQ(result.status, error_status);
+    EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + file_too_large + "\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), expected.substr(0, release));
 }
@@ -117,7 +117,7 @@ TEST_F(GenCmakeLateFailure, ImportBlockWriteToAClosedPipeStops) {
     add_cargo_config(dir());
     RunResult result = run_gen_cmake_on_pipe(
         many_targets_run({}, dir()), first_import_block, [] {}, PipeAfterMarker::Close);
-    EXPECT_EQ(result.status, fatal_status);
+    EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, broken_pipe + "\n");
 }
 
@@ -125,7 +125,7 @@ TEST_F(GenCmakeLateFailure, LocationWriteToAClosedPipeIsReturned) {
     add_cargo_config(dir());
     RunResult result = run_gen_cmake_on_pipe(
         many_targets_run({}, dir()), first_location, [] {}, PipeAfterMarker::Close);
-    EXPECT_EQ(result.status, error_status);
+    EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + broken_pipe + "\n");
 }
 
@@ -134,7 +134,7 @@ TEST_F(GenCmakeLateFailure, ConfigurationFolderGoneBeforeItIsEnteredStops) {
     RunResult result = run_gen_cmake_on_pipe(
         many_targets_run({"--configuration-root", "conf"}, dir()), first_import_block,
         [this] { fs::remove_all(dir() / "conf"); }, PipeAfterMarker::KeepReading);
-    EXPECT_EQ(result.status, fatal_status);
+    EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err,
               "Could not change directory to the Config directory!: " + not_found + "\n");
     EXPECT_TRUE(result.out.ends_with(")\n\n\n\n")) << result.out.substr(result.out.size() - 200);
@@ -148,7 +148,7 @@ TEST_F(GenCmakeLateFailure, StartingDirectoryGoneBeforeTheLocationsStops) {
         many_targets_run({"--configuration-root", (dir() / "conf").string()}, dir() / "start"),
         first_import_block, [this] { fs::remove_all(dir() / "start"); },
         PipeAfterMarker::KeepReading);
-    EXPECT_EQ(result.status, fatal_status);
+    EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, "Could not get current directory!: " + not_found + "\n");
     EXPECT_EQ(result.out.find(first_location), std::string::npos);
 }
@@ -159,7 +159,7 @@ TEST_F(GenCmakeLateFailure, StartingDirectoryGoneWhileWritingLocationsStopsAfter
     RunResult result = run_gen_cmake_on_pipe(
         many_targets_run({"--configuration-root", (dir() / "conf").string()}, dir() / "start"),
         first_location, [this] { fs::remove_all(dir() / "start"); }, PipeAfterMarker::KeepReading);
-    EXPECT_EQ(result.status, fatal_status);
+    EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, "Could not return to the build root directory!: " + not_found + "\n");
     std::string last =
         "set_property(TARGET many-" + std::to_string(many_targets - 1) +

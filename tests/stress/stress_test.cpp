@@ -46,7 +46,7 @@ bool is_repeated(std::string_view text, std::string_view line, std::size_t count
 TEST(Stress, JsonLineAfterFloodsOnBothStreamsIsFound) {
     const VandrelRun run = print_root_with("chatty " + std::to_string(flood_bytes) + " " +
                                            std::to_string(flood_bytes) + " 0");
-    EXPECT_EQ(run.status, 0) << run.err.substr(0, 1000);
+    EXPECT_EQ(run.status, success_status) << run.err.substr(0, 1000);
     EXPECT_EQ(run.out, "/stress\n");
     EXPECT_EQ(run.err, "");
 }
@@ -54,7 +54,7 @@ TEST(Stress, JsonLineAfterFloodsOnBothStreamsIsFound) {
 TEST(Stress, FailedRunAfterFloodsReportsTheWholeStandardError) {
     const VandrelRun run = print_root_with("chatty " + std::to_string(flood_bytes) + " " +
                                            std::to_string(flood_bytes) + " 101");
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, failure_status);
     EXPECT_EQ(run.out, "");
     ASSERT_TRUE(run.err.starts_with(cargo_failure_prefix)) << run.err.substr(0, 1000);
     ASSERT_TRUE(run.err.ends_with(cargo_failure_suffix)) << run.err.substr(run.err.size() - 100);
@@ -68,7 +68,7 @@ TEST(Stress, FailedRunAfterFloodsReportsTheWholeStandardError) {
 
 TEST(Stress, HugeJsonLineIsReadToItsEnd) {
     const VandrelRun run = print_root_with("huge-line " + std::to_string(huge_line_bytes));
-    EXPECT_EQ(run.status, 0) << run.err.substr(0, 1000);
+    EXPECT_EQ(run.status, success_status) << run.err.substr(0, 1000);
     EXPECT_EQ(run.out, "/stress/end\n");
     EXPECT_EQ(run.err, "");
 }
@@ -77,7 +77,7 @@ TEST(Stress, MillionDeepNestingIsAJsonError) {
     for (const char* mode : {"deep-read", "deep-unread", "deep-objects"}) {
         const VandrelRun run =
             print_root_with(std::string(mode) + " " + std::to_string(deep_nesting));
-        EXPECT_EQ(run.status, 1) << mode << ": " << run.err.substr(0, 1000);
+        EXPECT_EQ(run.status, failure_status) << mode << ": " << run.err.substr(0, 1000);
         EXPECT_EQ(run.out, "") << mode;
         EXPECT_TRUE(run.err.starts_with(json_failure_prefix)) << mode << ": " << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << mode << ": " << run.err;
