@@ -14,7 +14,7 @@
 #include "metadata_query.h"
 #include "util/padded_buffer.h"
 #include "script_benchmarks.h"
-#include "subcommands/gen_cmake.h"
+#include "subcommands/gen_cmake/package_selection.h"
 
 namespace vandrel {
 namespace {

@@ -10,7 +10,7 @@
 #include "script_output.h"
 #include "util/semantic_version.h"
 #include "subcommands/gen_cmake/platform.h"
-#include "subcommands/gen_cmake/target.h"
+#include "subcommands/gen_cmake/target_cmake.h"
 
 namespace vandrel {
 namespace {

@@ -14,9 +14,9 @@
 #include "metadata_query.h"
 #include "script_output.h"
 #include "util/semantic_version.h"
-#include "subcommands/gen_cmake.h"
+#include "subcommands/gen_cmake/package_selection.h"
 #include "subcommands/gen_cmake/platform.h"
-#include "subcommands/gen_cmake/target.h"
+#include "subcommands/gen_cmake/target_cmake.h"
 #include "util/utf8.h"
 
 namespace vandrel::fuzz {

@@ -13,6 +13,7 @@
 #include "run_context.h"
 #include "script_output.h"
 #include "subcommands/gen_cmake.h"
+#include "subcommands/gen_cmake/options.h"
 #include "util/utf8.h"
 
 namespace vandrel {
@@ -30,7 +31,7 @@ struct CommandLine {
     CLI::Option* manifest_path;
     CLI::Option* cargo;
     CLI::App* print_root;
-    CLI::App* gen_cmake;
+    GenCmakeCommand gen_cmake;
 };
 
 // "help [SUBCOMMAND]" prints help and ends the process before the required options are checked.
@@ -73,7 +74,8 @@ CommandLine build_command_line() {
             ->required();
     add_single_flag(app, "--verbose", "Request verbose output");
     line.print_root = app.add_subcommand("print-root");
-    line.gen_cmake = app.add_subcommand(gen_cmake_subcommand());
+    line.gen_cmake = gen_cmake_subcommand();
+    app.add_subcommand(line.gen_cmake.app);
     add_help_subcommand(app);
     return line;
 }
@@ -129,8 +131,8 @@ ExitStatus run_entry(int argc, const char* const* argv) {
         return report(debug_description(metadata.error()));
     RunContext context{std::move(metadata).value()};
 
-    if (line.gen_cmake->parsed()) {
-        GenerationOptions options = read_generation_options(*line.gen_cmake);
+    if (line.gen_cmake.app->parsed()) {
+        GenerationOptions options = read_generation_options(line.gen_cmake);
         return report(debug_description(run_gen_cmake(context, options)));
     }
     if (line.print_root->parsed())

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "exit_status.h"
-#include "subcommands/gen_cmake/target.h"
+#include "subcommands/gen_cmake/target_cmake.h"
 #include "subcommands/gen_cmake/target_test_support.h"
 
 namespace vandrel {
@@ -45,7 +45,8 @@ TEST_F(TargetStopTest, LibraryWithoutFlavourStopsBeforeWriting) {
             (void)write_import_target(target, out, linux_platform, std::nullopt,
                                       DefaultLibraries::Include);
         },
-        testing::ExitedWithCode(exit_code(ExitStatus::stop)), "^assertion failed: has_staticlib \\|\\| has_cdylib\n$");
+        testing::ExitedWithCode(exit_code(ExitStatus::stop)),
+        "^assertion failed: has_staticlib \\|\\| has_cdylib\n$");
     EXPECT_EQ(written(), "");
 }
 

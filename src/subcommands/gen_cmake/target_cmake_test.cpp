@@ -1,3 +1,5 @@
+#include "subcommands/gen_cmake/target_cmake.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "subcommands/gen_cmake/target.h"
 #include "subcommands/gen_cmake/target_test_support.h"
 
 namespace vandrel {

@@ -1,4 +1,4 @@
-#include "subcommands/gen_cmake.h"
+#include "subcommands/gen_cmake/package_selection.h"
 
 #include <gtest/gtest.h>
 
