@@ -23,11 +23,32 @@ static_assert(buffer_padding >= simdjson::SIMDJSON_PADDING);
 
 constexpr std::size_t root_depth = 1;
 
-constexpr std::array<std::string_view, 3> root_fields = {"packages", "workspace_members",
-                                                         "workspace_root"};
-constexpr std::array<std::string_view, 4> package_fields = {"name", "id", "manifest_path",
-                                                            "targets"};
-constexpr std::array<std::string_view, 2> target_fields = {"name", "kind"};
+enum class RootField { packages, workspace_members, workspace_root };
+enum class PackageField { name, id, manifest_path, targets };
+enum class TargetField { name, kind };
+
+// A field that a record must have: its key in the JSON object, and which one it is.
+template <typename Field>
+struct KnownField {
+    std::string_view key;
+    Field field;
+};
+
+constexpr std::array<KnownField<RootField>, 3> root_fields = {{
+    {"packages", RootField::packages},
+    {"workspace_members", RootField::workspace_members},
+    {"workspace_root", RootField::workspace_root},
+}};
+constexpr std::array<KnownField<PackageField>, 4> package_fields = {{
+    {"name", PackageField::name},
+    {"id", PackageField::id},
+    {"manifest_path", PackageField::manifest_path},
+    {"targets", PackageField::targets},
+}};
+constexpr std::array<KnownField<TargetField>, 2> target_fields = {{
+    {"name", TargetField::name},
+    {"kind", TargetField::kind},
+}};
 
 // What the records view into: the line's bytes, the parser whose string buffer holds the texts
 // that needed unescaping, and the arrays that the spans of the records cover.
@@ -58,18 +79,21 @@ class MetadataReader {
     void attach_spans(WorkspaceMetadata& metadata) const;
 
   private:
-    using FieldReader = error_code (MetadataReader::*)(std::size_t field, ondemand::value& value,
+    template <typename Field>
+    using FieldReader = error_code (MetadataReader::*)(Field field, ondemand::value& value,
                                                        std::size_t depth);
 
     error_code read_root();
+    template <typename Field>
     error_code read_record(ondemand::object& object, std::size_t depth,
-                           std::span<const std::string_view> fields, FieldReader read_field);
+                           std::span<const KnownField<Field>> fields,
+                           FieldReader<Field> read_field);
     template <typename ElementReader>
     error_code read_array(ondemand::value& value, std::string_view name, std::size_t depth,
                           ElementReader read_element);
-    error_code read_root_field(std::size_t field, ondemand::value& value, std::size_t depth);
-    error_code read_package_field(std::size_t field, ondemand::value& value, std::size_t depth);
-    error_code read_target_field(std::size_t field, ondemand::value& value, std::size_t depth);
+    error_code read_root_field(RootField field, ondemand::value& value, std::size_t depth);
+    error_code read_package_field(PackageField field, ondemand::value& value, std::size_t depth);
+    error_code read_target_field(TargetField field, ondemand::value& value, std::size_t depth);
     error_code read_package(ondemand::value& value, std::size_t depth);
     error_code read_target(ondemand::value& value, std::size_t depth);
     error_code object_in(ondemand::value& value, std::string_view array_name,
@@ -110,7 +134,8 @@ error_code MetadataReader::read_root() {
         const std::size_t rest = line_.find_first_not_of(" \t\r\n", value_end);
         return check_.fail(simdjson::TRAILING_CONTENT, line_.data() + std::min(rest, line_.size()));
     }
-    if (auto error = read_record(root, root_depth, root_fields, &MetadataReader::read_root_field)) {
+    if (auto error = read_record<RootField>(root, root_depth, root_fields,
+                                            &MetadataReader::read_root_field)) {
         return error;
     }
     if (const char* rest = check_.current_position(); rest != check_.line_end()) {
@@ -130,11 +155,12 @@ void MetadataReader::attach_spans(WorkspaceMetadata& metadata) const {
     }
 }
 
-// Reads the fields of `object` (at `depth`): each of `fields` once, through `read_field` with
-// its index; any other key is checked and passed over. Every one of `fields` must appear.
+// Reads the fields of `object` (at `depth`): each of `fields` once, through `read_field`; any
+// other key is checked and passed over. Every one of `fields` must appear.
+template <typename Field>
 error_code MetadataReader::read_record(ondemand::object& object, std::size_t depth,
-                                       std::span<const std::string_view> fields,
-                                       FieldReader read_field) {
+                                       std::span<const KnownField<Field>> fields,
+                                       FieldReader<Field> read_field) {
     std::uint32_t seen = 0;
     for (auto member : object) {
         if (auto error = member.error())
@@ -143,7 +169,9 @@ error_code MetadataReader::read_record(ondemand::object& object, std::size_t dep
         std::string_view key;
         if (auto error = check_.key_text(field, key))
             return error;
-        const auto known = std::find(fields.begin(), fields.end(), key);
+        const auto known =
+            std::find_if(fields.begin(), fields.end(),
+                         [key](const KnownField<Field>& entry) { return entry.key == key; });
         if (known == fields.end()) {
             if (auto error = check_.skip_value(field.value(), depth + 1))
                 return error;
@@ -151,15 +179,16 @@ error_code MetadataReader::read_record(ondemand::object& object, std::size_t dep
         }
         const auto index = static_cast<std::size_t>(known - fields.begin());
         if ((seen & (1U << index)) != 0) {
-            return check_.fail(fmt::format("duplicate field `{}`", *known), field.key().raw() - 1);
+            return check_.fail(fmt::format("duplicate field `{}`", known->key),
+                               field.key().raw() - 1);
         }
         seen |= 1U << index;
-        if (auto error = (this->*read_field)(index, field.value(), depth + 1))
+        if (auto error = (this->*read_field)(known->field, field.value(), depth + 1))
             return error;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if ((seen & (1U << i)) == 0) {
-            return check_.fail(fmt::format("missing field `{}`", fields[i]),
+            return check_.fail(fmt::format("missing field `{}`", fields[i].key),
                                check_.closing_brace());
         }
     }
@@ -185,33 +214,36 @@ error_code MetadataReader::read_array(ondemand::value& value, std::string_view n
     return simdjson::SUCCESS;
 }
 
-error_code MetadataReader::read_root_field(std::size_t field, ondemand::value& value,
+error_code MetadataReader::read_root_field(RootField field, ondemand::value& value,
                                            std::size_t depth) {
-    if (field == 0) {
-        return read_array(
-            value, "packages", depth,
-            [this](ondemand::value& element, std::size_t at) { return read_package(element, at); });
-    }
-    if (field == 1) {
-        return read_array(
-            value, "workspace_members", depth, [this](ondemand::value& element, std::size_t) {
-                return read_text(element, "in", "workspace_members", members_.emplace_back());
-            });
+    switch (field) {
+        case RootField::packages:
+            return read_array(value, "packages", depth,
+                              [this](ondemand::value& element, std::size_t at) {
+                                  return read_package(element, at);
+                              });
+        case RootField::workspace_members:
+            return read_array(
+                value, "workspace_members", depth, [this](ondemand::value& element, std::size_t) {
+                    return read_text(element, "in", "workspace_members", members_.emplace_back());
+                });
+        case RootField::workspace_root:
+            break;
     }
     return read_text(value, "for", "workspace_root", workspace_root_);
 }
 
-error_code MetadataReader::read_package_field(std::size_t field, ondemand::value& value,
+error_code MetadataReader::read_package_field(PackageField field, ondemand::value& value,
                                               std::size_t depth) {
     PackageRecord& package = packages_.back();
     switch (field) {
-        case 0:
+        case PackageField::name:
             return read_text(value, "for", "name", package.name);
-        case 1:
+        case PackageField::id:
             return read_text(value, "for", "id", package.id);
-        case 2:
+        case PackageField::manifest_path:
             return read_text(value, "for", "manifest_path", package.manifest_path);
-        default:
+        case PackageField::targets:
             break;
     }
     Slice& targets = package_targets_.back();
@@ -222,9 +254,9 @@ error_code MetadataReader::read_package_field(std::size_t field, ondemand::value
     return error;
 }
 
-error_code MetadataReader::read_target_field(std::size_t field, ondemand::value& value,
+error_code MetadataReader::read_target_field(TargetField field, ondemand::value& value,
                                              std::size_t depth) {
-    if (field == 0)
+    if (field == TargetField::name)
         return read_text(value, "for", "name", storage_.targets.back().name);
     Slice& kinds = target_kinds_.back();
     const error_code error =
@@ -241,7 +273,8 @@ error_code MetadataReader::read_package(ondemand::value& value, std::size_t dept
         return error;
     packages_.emplace_back();
     package_targets_.push_back({storage_.targets.size(), 0});
-    return read_record(object, depth, package_fields, &MetadataReader::read_package_field);
+    return read_record<PackageField>(object, depth, package_fields,
+                                     &MetadataReader::read_package_field);
 }
 
 error_code MetadataReader::read_target(ondemand::value& value, std::size_t depth) {
@@ -250,7 +283,8 @@ error_code MetadataReader::read_target(ondemand::value& value, std::size_t depth
         return error;
     storage_.targets.emplace_back();
     target_kinds_.push_back({storage_.kinds.size(), 0});
-    return read_record(object, depth, target_fields, &MetadataReader::read_target_field);
+    return read_record<TargetField>(object, depth, target_fields,
+                                    &MetadataReader::read_target_field);
 }
 
 // Opens the element `value` of the array `array_name` as `object`.
