@@ -99,7 +99,7 @@ TEST_F(GenCmakeFailure, OutFileParentDirectoriesAreCreated) {
             run(linux_arguments({"--no-default-libraries", "-o", out_file}), "both_flavours");
         EXPECT_EQ(result.status, success_status) << result.err;
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(read_file(dir() / out_file), golden_script("worked_example"));
+        EXPECT_EQ(read_file(dir() / out_file), golden_script("linux_no_default_libraries"));
     }
     // New directories get 0777 less the creation mask, which the tool inherits from this process.
     mode_t mask = ::umask(0);
@@ -114,7 +114,7 @@ TEST_F(GenCmakeFailure, ExistingOutFileIsTruncated) {
     RunResult result =
         run(linux_arguments({"--no-default-libraries", "-o", "deps.cmake"}), "both_flavours");
     EXPECT_EQ(result.status, success_status) << result.err;
-    EXPECT_EQ(read_file(dir() / "deps.cmake"), golden_script("worked_example"));
+    EXPECT_EQ(read_file(dir() / "deps.cmake"), golden_script("linux_no_default_libraries"));
 }
 
 TEST_F(GenCmakeFailure, RelativeOutFileIsTakenFromTheStartingDirectory) {

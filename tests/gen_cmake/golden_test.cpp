@@ -29,8 +29,9 @@ struct GoldenCase {
 
 const GoldenCase golden_cases[] = {
     // Class other: the library with both flavours and no default libraries, no configuration.
-    {"worked_example", "both_flavours",
-     target_arguments(linux_gnu, "1.95.0", {"--no-default-libraries"}), "worked_example"},
+    {"linux_no_default_libraries", "both_flavours",
+     target_arguments(linux_gnu, "1.95.0", {"--no-default-libraries"}),
+     "linux_no_default_libraries"},
     {"linux_release_profile", "both_flavours",
      target_arguments(linux_gnu, "1.95.0",
                       {"--configuration-type", "Release", "--profile", "release-lto"}),
@@ -102,6 +103,9 @@ const GoldenCase golden_cases[] = {
      target_arguments(linux_gnu, "1.95.0", {"--crates", "helper"}), "empty"},
     {"crates_matches_nothing", "two_packages",
      target_arguments(linux_gnu, "1.95.0", {"--crates", "nothing"}), "empty"},
+    // The one piece of an empty list is an empty name, which narrows to nothing.
+    {"crates_empty_name", "two_packages", target_arguments(linux_gnu, "1.95.0", {"--crates="}),
+     "empty"},
     {"crates_with_underscore", "both_flavours",
      target_arguments(linux_gnu, "1.95.0", {"--crates", "my_lib"}), "empty"},
     {"crates_other_letter_case", "both_flavours",

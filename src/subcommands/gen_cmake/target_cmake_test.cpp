@@ -37,7 +37,7 @@ std::string import_block(const ImportTarget& target, const TargetPlatform& platf
     return text;
 }
 
-TEST(WriteImportTarget, WritesTheWorkedExampleExactly) {
+TEST(WriteImportTarget, WritesALibraryOfBothFlavoursLineByLine) {
     const std::vector<std::string> expected = {
         "add_library(my-lib-static STATIC IMPORTED GLOBAL)",
         "add_dependencies(my-lib-static cargo-build_my-lib)",
