@@ -71,18 +71,18 @@ TEST(CommandLine, StatusAndWhetherCargoStarts) {
         {"no subcommand", top, failure, true},
         {"gen-cmake without target", gen_cmake({"--cargo-version", "1.0.0"}), failure, false},
         {"gen-cmake without cargo-version", gen_cmake({"--target", "t"}), failure, false},
-        {"target twice", gen_cmake({"--target", "a", "--target", "b", "--cargo-version", "1"}), failure,
-         false},
+        {"target twice", gen_cmake({"--target", "a", "--target", "b", "--cargo-version", "1"}),
+         failure, false},
         {"out-file twice",
-         gen_cmake({"--target", "t", "--cargo-version", "1", "-o", "a", "--out-file", "b"}), failure,
-         false},
+         gen_cmake({"--target", "t", "--cargo-version", "1", "-o", "a", "--out-file", "b"}),
+         failure, false},
         {"no-default-libraries twice",
          gen_cmake({"--target", "t", "--cargo-version", "1", "--no-default-libraries",
                     "--no-default-libraries"}),
          failure, false},
         {"no-default-libraries with a value",
-         gen_cmake({"--target", "t", "--cargo-version", "1", "--no-default-libraries=false"}), failure,
-         false},
+         gen_cmake({"--target", "t", "--cargo-version", "1", "--no-default-libraries=false"}),
+         failure, false},
         {"type and types",
          gen_cmake({"--target", "t", "--cargo-version", "1", "--configuration-type", "Debug",
                     "--configuration-types", "Debug,Release"}),
@@ -96,7 +96,8 @@ TEST(CommandLine, StatusAndWhetherCargoStarts) {
                     "Release"}),
          failure, false},
         {"crates as two words",
-         gen_cmake({"--target", "t", "--cargo-version", "1", "--crates", "a", "b"}), failure, false},
+         gen_cmake({"--target", "t", "--cargo-version", "1", "--crates", "a", "b"}), failure,
+         false},
         {"an unknown gen-cmake option", gen_cmake({"--target", "t", "--cargo-version", "1", "-x"}),
          failure, false},
         {"top-level option after gen-cmake",
@@ -185,13 +186,13 @@ TEST(CommandLine, PrintRootThatCannotWriteItsLineFails) {
     const std::vector<EnvironmentVariable> environment = {
         {"FAKE_CARGO_DIR", cargo.directory().string()}};
     const std::vector<std::string> arguments = with_fake_cargo("m", {"print-root"});
-    VandrelRun full = run_vandrel_with_output(StandardOutput::FullDevice, arguments,
-                                              cargo.directory(), environment);
+    VandrelRun full = run_tool(
+        ToolChild{arguments, cargo.directory(), environment, StandardOutput::File, "/dev/full"});
     EXPECT_EQ(full.status, failure_status);
     EXPECT_EQ(full.err,
               "Error: Os { code: 28, kind: StorageFull, message: \"No space left on device\" }\n");
     VandrelRun closed =
-        run_vandrel_with_output(StandardOutput::Closed, arguments, cargo.directory(), environment);
+        run_tool(ToolChild{arguments, cargo.directory(), environment, StandardOutput::Closed});
     EXPECT_EQ(closed.status, failure_status);
     EXPECT_EQ(closed.err,
               "Error: Os { code: 9, kind: Uncategorized, message: \"Bad file descriptor\" }\n");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gen_cmake_run.h"
+#include "gen_cmake_fixtures.h"
 
 namespace vandrel::testing {
 namespace {
@@ -27,12 +27,20 @@ class GenCmakeFailure : public ::testing::Test {
   protected:
     fs::path dir() const { return scratch_.path(); }
 
-    RunResult run(std::vector<std::string> arguments, std::string_view metadata = "two_packages") {
-        return run_gen_cmake(run_of(std::move(arguments), metadata));
+    VandrelRun run(std::vector<std::string> arguments, std::string_view metadata = "two_packages") {
+        return run_tool(child_of(std::move(arguments), metadata));
     }
 
-    GenCmakeRun run_of(std::vector<std::string> arguments, std::string_view metadata) {
-        return GenCmakeRun{metadata_line_file(metadata, dir()), std::move(arguments), dir()};
+    ToolChild child_of(std::vector<std::string> arguments, std::string_view metadata) {
+        return gen_cmake_child(metadata_line_file(metadata, dir()), std::move(arguments), dir());
+    }
+
+    // The same with standard output on the full device.
+    VandrelRun run_with_full_output(std::vector<std::string> arguments) {
+        ToolChild child = child_of(std::move(arguments), "two_packages");
+        child.output = StandardOutput::File;
+        child.output_file = "/dev/full";
+        return run_tool(child);
     }
 
     ScratchDirectory scratch_;
@@ -41,7 +49,7 @@ class GenCmakeFailure : public ::testing::Test {
 TEST_F(GenCmakeFailure, VersionThatIsNotSemanticStopsBeforeAnyOutput) {
     add_cargo_config(dir());
     for (const char* version : {"1.57", "v1.57.0", " 1.57.0", "1.57.0 ", ""}) {
-        RunResult result = run(target_arguments(linux_gnu, version, {"-o", "out.cmake"}));
+        VandrelRun result = run(target_arguments(linux_gnu, version, {"-o", "out.cmake"}));
         EXPECT_EQ(result.status, stop_status) << version;
         EXPECT_TRUE(result.err.starts_with("cargo-version must be a semver-compatible version!: "))
             << result.err;
@@ -54,18 +62,18 @@ TEST_F(GenCmakeFailure, VersionThatIsNotSemanticStopsBeforeAnyOutput) {
 TEST_F(GenCmakeFailure, ProfileAcceptedFromToolchain1_57_0) {
     add_cargo_config(dir());
     for (const char* version : {"1.57.0", "1.58.0-nightly", "1.57.0+build.1"}) {
-        RunResult result = run(target_arguments(linux_gnu, version, {"--profile", "release-lto"}));
+        VandrelRun result = run(target_arguments(linux_gnu, version, {"--profile", "release-lto"}));
         EXPECT_EQ(result.status, success_status) << version << ": " << result.err;
         EXPECT_TRUE(result.out.starts_with(script_header)) << version;
     }
-    RunResult without_profile = run(target_arguments(linux_gnu, "1.20.0"));
+    VandrelRun without_profile = run(target_arguments(linux_gnu, "1.20.0"));
     EXPECT_EQ(without_profile.status, success_status) << without_profile.err;
 }
 
 TEST_F(GenCmakeFailure, ProfileWithOlderToolchainStopsBeforeTheOutputOpens) {
     add_cargo_config(dir());
     for (const char* version : {"1.56.1", "1.57.0-beta.1"}) {
-        RunResult result =
+        VandrelRun result =
             run(target_arguments(linux_gnu, version, {"--profile", "", "-o", "out.cmake"}));
         EXPECT_EQ(result.status, stop_status) << version;
         EXPECT_EQ(result.err, profile_message);
@@ -75,8 +83,8 @@ TEST_F(GenCmakeFailure, ProfileWithOlderToolchainStopsBeforeTheOutputOpens) {
 }
 
 TEST_F(GenCmakeFailure, UnknownTargetWarningIsWrittenBeforeAProfileStop) {
-    RunResult result = run({"--target", "x86_64-unknown-nowhere", "--cargo-version", "1.56.1",
-                            "--profile", "release"});
+    VandrelRun result = run({"--target", "x86_64-unknown-nowhere", "--cargo-version", "1.56.1",
+                             "--profile", "release"});
     EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, profile_message);
     EXPECT_EQ(result.out, unknown_target_warning);
@@ -84,7 +92,7 @@ TEST_F(GenCmakeFailure, UnknownTargetWarningIsWrittenBeforeAProfileStop) {
 
 TEST_F(GenCmakeFailure, UnknownTargetWarningStaysOnStandardOutputWithOutFile) {
     add_cargo_config(dir());
-    RunResult result =
+    VandrelRun result =
         run({"--target", "wasm64-unknown-unknown", "--cargo-version", "1.95.0", "-o", "out.cmake"},
             "static_only");
     EXPECT_EQ(result.status, success_status) << result.err;
@@ -95,7 +103,7 @@ TEST_F(GenCmakeFailure, UnknownTargetWarningStaysOnStandardOutputWithOutFile) {
 TEST_F(GenCmakeFailure, OutFileParentDirectoriesAreCreated) {
     add_cargo_config(dir());
     for (const char* out_file : {"gen/deps.cmake", "gen/a/b/deps.cmake"}) {
-        RunResult result =
+        VandrelRun result =
             run(linux_arguments({"--no-default-libraries", "-o", out_file}), "both_flavours");
         EXPECT_EQ(result.status, success_status) << result.err;
         EXPECT_EQ(result.out, "");
@@ -111,7 +119,7 @@ TEST_F(GenCmakeFailure, OutFileParentDirectoriesAreCreated) {
 TEST_F(GenCmakeFailure, ExistingOutFileIsTruncated) {
     add_cargo_config(dir());
     write_file(dir() / "deps.cmake", std::string(10000, 'x'));
-    RunResult result =
+    VandrelRun result =
         run(linux_arguments({"--no-default-libraries", "-o", "deps.cmake"}), "both_flavours");
     EXPECT_EQ(result.status, success_status) << result.err;
     EXPECT_EQ(read_file(dir() / "deps.cmake"), golden_script("linux_no_default_libraries"));
@@ -119,7 +127,8 @@ TEST_F(GenCmakeFailure, ExistingOutFileIsTruncated) {
 
 TEST_F(GenCmakeFailure, RelativeOutFileIsTakenFromTheStartingDirectory) {
     add_cargo_config(dir() / "Debug");
-    RunResult result = run(linux_arguments({"--configuration-types", "Debug", "-o", "deps.cmake"}));
+    VandrelRun result =
+        run(linux_arguments({"--configuration-types", "Debug", "-o", "deps.cmake"}));
     EXPECT_EQ(result.status, success_status) << result.err;
     EXPECT_TRUE(fs::exists(dir() / "deps.cmake"));
     EXPECT_FALSE(fs::exists(dir() / "Debug/deps.cmake"));
@@ -129,7 +138,7 @@ TEST_F(GenCmakeFailure, OutFileBelowARegularFileStops) {
     add_cargo_config(dir());
     write_file(dir() / "plain", "kept");
     for (const char* out_file : {"plain/deps.cmake", "plain/gen/deps.cmake"}) {
-        RunResult result = run(linux_arguments({"-o", out_file}));
+        VandrelRun result = run(linux_arguments({"-o", out_file}));
         EXPECT_EQ(result.status, stop_status) << out_file;
         EXPECT_TRUE(std::regex_match(
             result.err,
@@ -144,7 +153,7 @@ TEST_F(GenCmakeFailure, OutFileBelowARegularFileStops) {
 TEST_F(GenCmakeFailure, OutFileThatCannotBeOpenedStops) {
     add_cargo_config(dir());
     fs::create_directory(dir() / "gen");
-    RunResult directory = run(linux_arguments({"-o", "gen"}));
+    VandrelRun directory = run(linux_arguments({"-o", "gen"}));
     EXPECT_EQ(directory.status, stop_status);
     EXPECT_EQ(
         directory.err,
@@ -152,14 +161,14 @@ TEST_F(GenCmakeFailure, OutFileThatCannotBeOpenedStops) {
         "\n");
     EXPECT_EQ(directory.out, "");
 
-    RunResult empty = run(linux_arguments({"-o", ""}));
+    VandrelRun empty = run(linux_arguments({"-o", ""}));
     EXPECT_EQ(empty.status, stop_status);
     EXPECT_EQ(empty.err, "Unable to open out-file!: " + not_found + "\n");
 }
 
 TEST_F(GenCmakeFailure, HeaderWriteToAFullOutFileIsReturned) {
     add_cargo_config(dir());
-    RunResult result = run(linux_arguments({"-o", "/dev/full"}));
+    VandrelRun result = run(linux_arguments({"-o", "/dev/full"}));
     EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + storage_full + "\n");
     EXPECT_EQ(result.out, "");
@@ -167,9 +176,7 @@ TEST_F(GenCmakeFailure, HeaderWriteToAFullOutFileIsReturned) {
 
 TEST_F(GenCmakeFailure, HeaderWriteToAFullStandardOutputIsReturned) {
     add_cargo_config(dir());
-    GenCmakeRun full = run_of(linux_arguments(), "two_packages");
-    full.stdout_path = "/dev/full";
-    RunResult result = run_gen_cmake(full);
+    VandrelRun result = run_with_full_output(linux_arguments());
     EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + storage_full + "\n");
 }
@@ -178,17 +185,15 @@ TEST_F(GenCmakeFailure, HeaderWriteToAFullStandardOutputIsReturned) {
 // to a file.
 TEST_F(GenCmakeFailure, WarningThatCannotBeWrittenIsReturned) {
     add_cargo_config(dir());
-    GenCmakeRun full = run_of(
-        target_arguments("x86_64-unknown-nowhere", "1.95.0", {"-o", "deps.cmake"}), "two_packages");
-    full.stdout_path = "/dev/full";
-    RunResult result = run_gen_cmake(full);
+    VandrelRun result = run_with_full_output(
+        target_arguments("x86_64-unknown-nowhere", "1.95.0", {"-o", "deps.cmake"}));
     EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + storage_full + "\n");
     EXPECT_FALSE(fs::exists(dir() / "deps.cmake"));
 }
 
 TEST_F(GenCmakeFailure, MissingCargoConfigInTheDefaultRootStopsAfterTheHeader) {
-    RunResult result = run(linux_arguments());
+    VandrelRun result = run(linux_arguments());
     EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, "Target config_folder '.' must contain a '.cargo/config'.\n");
     EXPECT_EQ(result.out, script_header);
@@ -196,14 +201,14 @@ TEST_F(GenCmakeFailure, MissingCargoConfigInTheDefaultRootStopsAfterTheHeader) {
 
 TEST_F(GenCmakeFailure, FirstTypeWithoutCargoConfigIsNamed) {
     add_cargo_config(dir() / "build/Debug");
-    RunResult result =
+    VandrelRun result =
         run(linux_arguments({"--configuration-root", "build", "--configuration-types",
                              "Debug,Release,MinSizeRel", "-o", "deps.cmake"}));
     EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, "Target config_folder 'build/Release' must contain a '.cargo/config'.\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), script_header);
 
-    RunResult default_root = run(linux_arguments({"--configuration-types", "Debug"}));
+    VandrelRun default_root = run(linux_arguments({"--configuration-types", "Debug"}));
     EXPECT_EQ(default_root.err, "Target config_folder './Debug' must contain a '.cargo/config'.\n");
     EXPECT_EQ(default_root.out, script_header);
 }
@@ -211,7 +216,7 @@ TEST_F(GenCmakeFailure, FirstTypeWithoutCargoConfigIsNamed) {
 TEST_F(GenCmakeFailure, DanglingCargoConfigLinkCountsAsMissing) {
     fs::create_directory(dir() / ".cargo");
     fs::create_symlink(dir() / "nowhere", dir() / ".cargo/config");
-    RunResult result = run(linux_arguments());
+    VandrelRun result = run(linux_arguments());
     EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, "Target config_folder '.' must contain a '.cargo/config'.\n");
 }
@@ -221,14 +226,14 @@ TEST_F(GenCmakeFailure, CargoConfigOfAnyKindCounts) {
     add_cargo_config(dir() / "target");
     fs::create_directories(dir() / "Release/.cargo");
     fs::create_symlink(dir() / "target/.cargo/config", dir() / "Release/.cargo/config");
-    RunResult result = run(linux_arguments({"--configuration-types", "Debug,Release"}));
+    VandrelRun result = run(linux_arguments({"--configuration-types", "Debug,Release"}));
     EXPECT_EQ(result.status, success_status) << result.err;
 }
 
 TEST_F(GenCmakeFailure, AbsoluteTypeReplacesTheRoot) {
     add_cargo_config(dir() / "elsewhere/Debug");
     std::string type = (dir() / "elsewhere/Debug").string();
-    RunResult result =
+    VandrelRun result =
         run(linux_arguments({"--configuration-root", "build", "--configuration-types", type}));
     EXPECT_EQ(result.status, success_status) << result.err;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gen_cmake_run.h"
+#include "gen_cmake_fixtures.h"
 
 namespace vandrel::testing {
 namespace {
@@ -181,8 +181,8 @@ TEST_P(GoldenScript, MatchesExpectedScript) {
     const GoldenCase& row = GetParam();
     ScratchDirectory scratch;
     add_configuration_folders(scratch.path(), row.arguments);
-    RunResult result = run_gen_cmake(
-        {metadata_line_file(row.metadata, scratch.path()), row.arguments, scratch.path()});
+    VandrelRun result = run_tool(gen_cmake_child(metadata_line_file(row.metadata, scratch.path()),
+                                                 row.arguments, scratch.path()));
     ASSERT_EQ(result.status, success_status) << result.err;
     EXPECT_EQ(result.err, "");
     std::string script = result.out;
@@ -206,11 +206,11 @@ TEST(GenCmakeRealCargo, SmallWorkspaceMatchesExpectedScript) {
     add_cargo_config(scratch.path() / "Release");
     std::filesystem::path workspace = std::filesystem::canonical(
         std::filesystem::path(TESTS_SOURCE_DIR) / "workspaces/gen_cmake_basic");
-    GenCmakeRun run{
-        {}, linux_arguments({"--configuration-types", "Debug,Release"}), scratch.path()};
-    run.cargo = "cargo";
-    run.manifest_path = (workspace / "Cargo.toml").string();
-    RunResult result = run_gen_cmake(run);
+    std::vector<std::string> arguments = {"--manifest-path", (workspace / "Cargo.toml").string(),
+                                          "--cargo", "cargo", "gen-cmake"};
+    for (const std::string& argument : linux_arguments({"--configuration-types", "Debug,Release"}))
+        arguments.push_back(argument);
+    VandrelRun result = run_tool(ToolChild{arguments, scratch.path()});
     ASSERT_EQ(result.status, success_status) << result.err;
     expect_golden(replace_all(result.out, workspace.string(), "@WORKSPACE@"), "real_cargo");
 }

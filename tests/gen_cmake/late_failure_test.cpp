@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gen_cmake_run.h"
+#include "gen_cmake_fixtures.h"
 
 namespace vandrel::testing {
 namespace {
@@ -52,18 +52,19 @@ class GenCmakeLateFailure : public ::testing::Test {
     fs::path dir() const { return scratch_.path(); }
 
     // Runs with the out-file deps.cmake limited to `limit` bytes.
-    RunResult run_limited(std::vector<std::string> arguments, std::string_view metadata,
-                          size_t limit) {
+    VandrelRun run_limited(std::vector<std::string> arguments, std::string_view metadata,
+                           size_t limit) {
         arguments.insert(arguments.end(), {"-o", "deps.cmake"});
-        GenCmakeRun run{metadata_line_file(metadata, dir()), std::move(arguments), dir()};
-        run.file_size_limit = static_cast<rlim_t>(limit);
-        return run_gen_cmake(run);
+        ToolChild child =
+            gen_cmake_child(metadata_line_file(metadata, dir()), std::move(arguments), dir());
+        child.file_size_limit = static_cast<rlim_t>(limit);
+        return run_tool(child);
     }
 
-    GenCmakeRun many_targets_run(std::vector<std::string> more, const fs::path& working) {
+    ToolChild many_targets_run(std::vector<std::string> more, const fs::path& working) {
         fs::path metadata = dir() / "many.stdout";
         write_file(metadata, many_targets_metadata(many_targets));
-        return GenCmakeRun{metadata, linux_arguments(std::move(more)), working};
+        return gen_cmake_child(metadata, linux_arguments(std::move(more)), working);
     }
 
     ScratchDirectory scratch_;
@@ -73,7 +74,7 @@ TEST_F(GenCmakeLateFailure, ImportBlockWriteFailureStopsAndKeepsTheEarlierText) 
     add_cargo_config(dir());
     std::string expected = golden_script("linux_two_packages");
     size_t second_block = expected.find("add_executable(alpha-cli");
-    RunResult result = run_limited(linux_arguments(), "two_packages", second_block);
+    VandrelRun result = run_limited(linux_arguments(), "two_packages", second_block);
     EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, file_too_large + "\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), expected.substr(0, second_block));
@@ -84,7 +85,7 @@ TEST_F(GenCmakeLateFailure, LineEndWriteFailureIsReturned) {
     std::string expected = golden_script("linux_two_packages");
     size_t line_end =
         expected.find("set_property(TARGET alpha-static PROPERTY IMPORTED_LOCATION") - 1;
-    RunResult result = run_limited(linux_arguments(), "two_packages", line_end);
+    VandrelRun result = run_limited(linux_arguments(), "two_packages", line_end);
     EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + file_too_large + "\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), expected.substr(0, line_end));
@@ -93,7 +94,7 @@ TEST_F(GenCmakeLateFailure, LineEndWriteFailureIsReturned) {
 TEST_F(GenCmakeLateFailure, LocationWriteFailureIsReturned) {
     add_cargo_config(dir());
     std::string expected = golden_script("linux_two_packages");
-    RunResult result = run_limited(linux_arguments(), "two_packages", expected.size() - 1);
+    VandrelRun result = run_limited(linux_arguments(), "two_packages", expected.size() - 1);
     EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + file_too_large + "\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), expected.substr(0, expected.size() - 1));
@@ -105,9 +106,9 @@ TEST_F(GenCmakeLateFailure, LocationWriteFailureInTheSecondConfigurationIsReturn
     std::string expected = golden_script("macos_two_packages_multi");
     size_t release =
         expected.find("set_property(TARGET alpha-static PROPERTY IMPORTED_LOCATION_RELEASE");
-    RunResult result = run_limited({"--target", "aarch64-apple-darwin", "--cargo-version", "1.95.0",
-                                    "--configuration-types", "Debug,Release"},
-                                   "two_packages", release);
+    VandrelRun result = run_limited({"--target", "aarch64-apple-darwin", "--cargo-version",
+                                     "1.95.0", "--configuration-types", "Debug,Release"},
+                                    "two_packages", release);
     EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + file_too_large + "\n");
     EXPECT_EQ(read_file(dir() / "deps.cmake"), expected.substr(0, release));
@@ -115,7 +116,7 @@ TEST_F(GenCmakeLateFailure, LocationWriteFailureInTheSecondConfigurationIsReturn
 
 TEST_F(GenCmakeLateFailure, ImportBlockWriteToAClosedPipeStops) {
     add_cargo_config(dir());
-    RunResult result = run_gen_cmake_on_pipe(
+    VandrelRun result = run_tool_on_pipe(
         many_targets_run({}, dir()), first_import_block, [] {}, PipeAfterMarker::Close);
     EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, broken_pipe + "\n");
@@ -123,7 +124,7 @@ TEST_F(GenCmakeLateFailure, ImportBlockWriteToAClosedPipeStops) {
 
 TEST_F(GenCmakeLateFailure, LocationWriteToAClosedPipeIsReturned) {
     add_cargo_config(dir());
-    RunResult result = run_gen_cmake_on_pipe(
+    VandrelRun result = run_tool_on_pipe(
         many_targets_run({}, dir()), first_location, [] {}, PipeAfterMarker::Close);
     EXPECT_EQ(result.status, failure_status);
     EXPECT_EQ(result.err, "Error: " + broken_pipe + "\n");
@@ -131,7 +132,7 @@ TEST_F(GenCmakeLateFailure, LocationWriteToAClosedPipeIsReturned) {
 
 TEST_F(GenCmakeLateFailure, ConfigurationFolderGoneBeforeItIsEnteredStops) {
     add_cargo_config(dir() / "conf");
-    RunResult result = run_gen_cmake_on_pipe(
+    VandrelRun result = run_tool_on_pipe(
         many_targets_run({"--configuration-root", "conf"}, dir()), first_import_block,
         [this] { fs::remove_all(dir() / "conf"); }, PipeAfterMarker::KeepReading);
     EXPECT_EQ(result.status, stop_status);
@@ -144,7 +145,7 @@ TEST_F(GenCmakeLateFailure, ConfigurationFolderGoneBeforeItIsEnteredStops) {
 TEST_F(GenCmakeLateFailure, StartingDirectoryGoneBeforeTheLocationsStops) {
     add_cargo_config(dir() / "conf");
     fs::create_directory(dir() / "start");
-    RunResult result = run_gen_cmake_on_pipe(
+    VandrelRun result = run_tool_on_pipe(
         many_targets_run({"--configuration-root", (dir() / "conf").string()}, dir() / "start"),
         first_import_block, [this] { fs::remove_all(dir() / "start"); },
         PipeAfterMarker::KeepReading);
@@ -156,7 +157,7 @@ TEST_F(GenCmakeLateFailure, StartingDirectoryGoneBeforeTheLocationsStops) {
 TEST_F(GenCmakeLateFailure, StartingDirectoryGoneWhileWritingLocationsStopsAfterThem) {
     add_cargo_config(dir() / "conf");
     fs::create_directory(dir() / "start");
-    RunResult result = run_gen_cmake_on_pipe(
+    VandrelRun result = run_tool_on_pipe(
         many_targets_run({"--configuration-root", (dir() / "conf").string()}, dir() / "start"),
         first_location, [this] { fs::remove_all(dir() / "start"); }, PipeAfterMarker::KeepReading);
     EXPECT_EQ(result.status, stop_status);

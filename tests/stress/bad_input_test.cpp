@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gen_cmake_run.h"
+#include "gen_cmake_fixtures.h"
 #include "process_test_support.h"
 
 namespace vandrel::testing {
@@ -31,6 +31,12 @@ std::vector<std::string> gen_cmake(std::vector<std::string> options) {
 
 std::vector<std::string> known_target(std::vector<std::string> more = {}) {
     return gen_cmake(linux_arguments(std::move(more)));
+}
+
+// A run in `folder` against the stand-in's empty workspace, with standard output as `output`.
+VandrelRun run_with_output(StandardOutput output, std::vector<std::string> arguments,
+                           const fs::path& folder) {
+    return run_tool(ToolChild{std::move(arguments), folder, empty_workspace, output});
 }
 
 // A scratch directory that holds `.cargo/config`, so that a run gets as far as its locations.
@@ -101,14 +107,13 @@ TEST(BadInput, GenCmakeValuesThatAreNotUtf8StopTheRunBeforeItWrites) {
 
 TEST(BadInput, ClosedStandardOutputFailsTheRunWithAnIoReport) {
     const ScratchFolder folder;
-    const VandrelRun print_root = run_vandrel_with_output(
+    const VandrelRun print_root = run_with_output(
         StandardOutput::Closed,
-        {"--manifest-path", "m", "--cargo", STRESS_CARGO_EXECUTABLE, "print-root"}, folder.path(),
-        empty_workspace);
+        {"--manifest-path", "m", "--cargo", STRESS_CARGO_EXECUTABLE, "print-root"}, folder.path());
     EXPECT_EQ(print_root.status, failure_status);
     EXPECT_EQ(print_root.err, bad_descriptor);
-    const VandrelRun header = run_vandrel_with_output(StandardOutput::Closed, known_target(),
-                                                      folder.path(), empty_workspace);
+    const VandrelRun header =
+        run_with_output(StandardOutput::Closed, known_target(), folder.path());
     EXPECT_EQ(header.status, failure_status);
     EXPECT_EQ(header.err, bad_descriptor);
 }
@@ -117,8 +122,8 @@ TEST(BadInput, ClosedStandardOutputLeavesTheOutFileWhole) {
     // The out-file may be given the descriptor number of standard output; nothing else may
     // write there.
     const ScratchFolder folder;
-    const VandrelRun run = run_vandrel_with_output(
-        StandardOutput::Closed, known_target({"-o", "deps.cmake"}), folder.path(), empty_workspace);
+    const VandrelRun run =
+        run_with_output(StandardOutput::Closed, known_target({"-o", "deps.cmake"}), folder.path());
     EXPECT_EQ(run.status, success_status) << run.err;
     EXPECT_EQ(read_file(folder.path() / "deps.cmake"), std::string(script_header) + "\n");
 }
@@ -131,15 +136,15 @@ TEST(BadInput, PipeWithoutReaderFailsTheRunWithoutSigpipe) {
         known_target({"--configuration-types", "Debug"}),
     };
     for (const std::vector<std::string>& arguments : runs) {
-        const VandrelRun run = run_vandrel_with_output(StandardOutput::PipeWithoutReader, arguments,
-                                                       folder.path(), empty_workspace);
+        const VandrelRun run =
+            run_with_output(StandardOutput::PipeWithoutReader, arguments, folder.path());
         EXPECT_EQ(run.status, failure_status) << arguments.back();
         EXPECT_EQ(run.err, broken_pipe) << arguments.back();
     }
-    const VandrelRun warning = run_vandrel_with_output(
+    const VandrelRun warning = run_with_output(
         StandardOutput::PipeWithoutReader,
         gen_cmake({"--target", "wasm64-unknown-unknown", "--cargo-version", "1.95.0"}),
-        folder.path(), empty_workspace);
+        folder.path());
     EXPECT_EQ(warning.status, failure_status);
     EXPECT_EQ(warning.err, broken_pipe);
 }
