@@ -46,7 +46,7 @@ class TargetSet {
         const std::string& manifest =
             texts_.emplace_back(fmt::format("/home/user/workspace/crates/{}/Cargo.toml", name));
         const TargetRecord& target =
-            records_.emplace_back(TargetRecord{name, kind_cycle[index % kind_cycle.size()]});
+            records_.emplace_back(TargetRecord{name, kind_cycle[static_cast<std::size_t>(index) % kind_cycle.size()]});
         auto package = std::make_shared<const PackageRecord>(
             PackageRecord{name, id, manifest, std::span<const TargetRecord>(&target, 1)});
         if (auto import = classify_target(std::move(package), target))

@@ -194,7 +194,7 @@ TEST_P(GoldenScript, MatchesExpectedScript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenScript, ::testing::ValuesIn(golden_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Real cargo on the small workspace under tests/workspaces/gen_cmake_basic: a static and shared
 // library crate and an executable crate.

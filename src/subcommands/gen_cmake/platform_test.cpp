@@ -15,7 +15,7 @@ using enum TargetEnv;
 using enum TargetTier;
 
 struct ExpectedRow {
-    int number;
+    std::size_t number;
     std::string_view triple;
     TargetArch arch;
     TargetOs os;
@@ -71,13 +71,13 @@ TEST(KnownTargetTable, UsesEveryArchitectureOsAndEnvironment) {
 }
 
 std::size_t count_rows(TargetOs os) {
-    return std::ranges::count_if(known_targets(),
-                                 [&](const KnownTarget& row) { return row.os == os; });
+    return static_cast<std::size_t>(std::ranges::count_if(
+        known_targets(), [&](const KnownTarget& row) { return row.os == os; }));
 }
 
 std::size_t count_rows(TargetOs os, std::optional<TargetEnv> env) {
-    return std::ranges::count_if(
-        known_targets(), [&](const KnownTarget& row) { return row.os == os && row.env == env; });
+    return static_cast<std::size_t>(std::ranges::count_if(
+        known_targets(), [&](const KnownTarget& row) { return row.os == os && row.env == env; }));
 }
 
 TEST(KnownTargetTable, CountsRowsPerOsAndEnv) {
