@@ -53,19 +53,24 @@ Result<Pipe, IoError> make_pipe() {
 // The posix_spawn settings of the child: streams in place, default SIGPIPE, no blocked signals.
 class SpawnSetup {
   public:
-    SpawnSetup() {
-        ::posix_spawn_file_actions_init(&actions_);
-        ::posix_spawnattr_init(&attributes_);
-    }
+    SpawnSetup()
+        : actions_init_(::posix_spawn_file_actions_init(&actions_)),
+          attributes_init_(::posix_spawnattr_init(&attributes_)) {}
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
     ~SpawnSetup() {
-        ::posix_spawn_file_actions_destroy(&actions_);
-        ::posix_spawnattr_destroy(&attributes_);
+        if (actions_init_ == 0)
+            ::posix_spawn_file_actions_destroy(&actions_);
+        if (attributes_init_ == 0)
+            ::posix_spawnattr_destroy(&attributes_);
     }
 
-    // Returns 0 or the error number of the first step that failed.
+    // Returns 0 or the error number of the first step that failed, the initialisation included.
     int prepare(int stdout_fd, int stderr_fd) {
+        if (actions_init_ != 0)
+            return actions_init_;
+        if (attributes_init_ != 0)
+            return attributes_init_;
         sigset_t no_signals;
         sigset_t default_signals;
         sigemptyset(&no_signals);
@@ -91,6 +96,9 @@ class SpawnSetup {
   private:
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
+    // What each init returned: 0, or the error number that leaves the object unusable.
+    int actions_init_;
+    int attributes_init_;
 };
 
 // Widens the pipe where the system allows it; a refusal only costs speed.
