@@ -1,9 +1,11 @@
 #include "entry.h"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "script_output.h"
 #include "subcommands/gen_cmake.h"
 #include "subcommands/gen_cmake/options.h"
+#include "util/quoted.h"
 #include "util/utf8.h"
 
 namespace vandrel {
@@ -117,10 +120,7 @@ ExitStatus print_root(const RunContext& context) {
     return ExitStatus::success;
 }
 
-}  // namespace
-
-ExitStatus run_entry(int argc, const char* const* argv) {
-    std::signal(SIGPIPE, SIG_IGN);
+ExitStatus run(int argc, const char* const* argv) {
     CommandLine line = build_command_line();
     if (auto parsed = parse(line, argc, argv))
         return *parsed;
@@ -139,6 +139,21 @@ ExitStatus run_entry(int argc, const char* const* argv) {
         return print_root(context);
     (void)ScriptOutput::to_descriptor(STDERR_FILENO).write(no_subcommand_message);
     return ExitStatus::failure;
+}
+
+}  // namespace
+
+ExitStatus run_entry(int argc, const char* const* argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    // Errors travel as values; an exception here is unforeseen (memory ran out, say), and it is
+    // reported like any error rather than ending the process through std::terminate.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        return report(fmt::format("Exception({})", quoted(error.what())));
+    } catch (...) {
+        return report("Exception");
+    }
 }
 
 }  // namespace vandrel

@@ -34,6 +34,10 @@ constexpr int small_pipe_capacity = 4096;
         const rlimit limit{*child.file_size_limit, *child.file_size_limit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (child.address_space_limit) {
+        const rlimit limit{*child.address_space_limit, *child.address_space_limit};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
     if (::chdir(child.working_directory.c_str()) != 0 || ::dup2(stderr_fd, STDERR_FILENO) < 0)
         ::_exit(exec_failed_status);
     if (stdout_fd >= 0 ? ::dup2(stdout_fd, STDOUT_FILENO) < 0 : ::close(STDOUT_FILENO) != 0)

@@ -112,6 +112,8 @@ struct ToolChild {
     std::filesystem::path output_file = {};  // opened for writing with `StandardOutput::File`
     // RLIMIT_FSIZE of the tool, with SIGXFSZ ignored so that a write past it fails with EFBIG.
     std::optional<rlim_t> file_size_limit = std::nullopt;
+    // RLIMIT_AS of the tool: how much memory it may map.
+    std::optional<rlim_t> address_space_limit = std::nullopt;
 };
 
 // Runs the tool as `child` says and waits for it; `err` is what it wrote to standard error,

@@ -66,6 +66,21 @@ TEST(Stress, FailedRunAfterFloodsReportsTheWholeStandardError) {
         << flood_bytes / error_line.size() * quoted_error_line.size();
 }
 
+// Memory that runs out is not an error the tool foresees; it still ends with a report and
+// status 1. The sanitizers map far more than the limit, so the case needs a plain build.
+TEST(Stress, MemoryThatRunsOutEndsWithAReport) {
+    if (VANDREL_TOOL_SANITIZED)
+        GTEST_SKIP() << "the sanitized tool cannot run under an address space limit";
+    ToolChild child{{"--manifest-path", "/stress/Cargo.toml", "--cargo", STRESS_CARGO_EXECUTABLE,
+                     "print-root"}};
+    child.environment = {{"STRESS_CARGO", "chatty 0 " + std::to_string(4 * flood_bytes) + " 0"}};
+    child.address_space_limit = 256 * mebibyte;
+    const VandrelRun run = run_tool(child);
+    EXPECT_EQ(run.status, failure_status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: Exception(\"std::bad_alloc\")\n");
+}
+
 TEST(Stress, HugeJsonLineIsReadToItsEnd) {
     const VandrelRun run = print_root_with("huge-line " + std::to_string(huge_line_bytes));
     EXPECT_EQ(run.status, success_status) << run.err.substr(0, 1000);
