@@ -13,10 +13,10 @@
 #include "fuzz_check.h"
 #include "metadata_query.h"
 #include "script_output.h"
-#include "util/semantic_version.h"
 #include "subcommands/gen_cmake/package_selection.h"
 #include "subcommands/gen_cmake/platform.h"
 #include "subcommands/gen_cmake/target_cmake.h"
+#include "util/semantic_version.h"
 #include "util/utf8.h"
 
 namespace vandrel::fuzz {

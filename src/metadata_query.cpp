@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "util/quoted.h"
 #include "metadata_query/metadata_json.h"
 #include "util/process_runner.h"
+#include "util/quoted.h"
 
 namespace vandrel {
 namespace {

@@ -14,7 +14,7 @@
 namespace vandrel {
 
 class ScriptOutput {
-public:
+  public:
     // Writes to `fd`, which stays open when the output goes away (standard output).
     static ScriptOutput to_descriptor(int fd);
     // Writes to `fd` and closes it when the output goes away (the out-file).
@@ -38,7 +38,7 @@ public:
         return write(std::string_view(buffer.data(), buffer.size()));
     }
 
-private:
+  private:
     ScriptOutput(int fd, UniqueFd owned, std::string* sink)
         : fd_(fd), owned_(std::move(owned)), sink_(sink) {}
 

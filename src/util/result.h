@@ -22,12 +22,15 @@ Failure<std::decay_t<E>> failure(E&& error) {
     return {std::forward<E>(error)};
 }
 
+// An error of type `F` can pass up as one of type `E`.
+template <typename F, typename E>
+concept WidensTo = std::constructible_from<E, F&&>;
+
 template <typename T, typename E>
 class [[nodiscard]] Result {
   public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    template <typename F>
-        requires std::constructible_from<E, F&&>
+    template <WidensTo<E> F>
     Result(Failure<F> failed) : state_(std::in_place_index<1>, std::move(failed.error)) {}
 
     bool ok() const { return state_.index() == 0; }
@@ -47,8 +50,7 @@ template <typename E>
 class [[nodiscard]] Result<void, E> {
   public:
     Result() = default;
-    template <typename F>
-        requires std::constructible_from<E, F&&>
+    template <WidensTo<E> F>
     Result(Failure<F> failed) : error_(std::in_place, std::move(failed.error)) {}
 
     bool ok() const { return !error_.has_value(); }

@@ -87,8 +87,8 @@ TEST(DecodeFront, GivesTheFirstCharacterOrItsBadSequence) {
         {"\U0010ffff", U'\U0010ffff', 4},
         {"\x80", std::nullopt, 1},
         {"\xc1\xbf", std::nullopt, 1},
-        {"\xe0\x80\x80", std::nullopt, 1},  // overlong
-        {"\xed\xa0\x80", std::nullopt, 1},  // surrogate
+        {"\xe0\x80\x80", std::nullopt, 1},      // overlong
+        {"\xed\xa0\x80", std::nullopt, 1},      // surrogate
         {"\xf4\x90\x80\x80", std::nullopt, 1},  // above U+10FFFF
         {"\xf0\x9fx", std::nullopt, 2},
         {"\xf0\x9f\x98x", std::nullopt, 3},
