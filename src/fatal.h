@@ -8,7 +8,8 @@ namespace vandrel {
 // Writes `message` and a line end to standard error and ends the process with status 101.
 [[noreturn]] void fatal(std::string_view message);
 
-// Writes `message`, ": ", `detail` (an error's debug description) and a line end, then stops as above.
+// Writes `message`, ": ", `detail` (an error's debug description) and a line end, then stops as
+// above.
 [[noreturn]] void fatal(std::string_view message, std::string_view detail);
 
 }  // namespace vandrel

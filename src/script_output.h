@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "io_error.h"
-#include "result.h"
-#include "unique_fd.h"
+#include "util/io_error.h"
+#include "util/result.h"
+#include "util/unique_fd.h"
 
 namespace vandrel {
 
 class ScriptOutput {
-public:
+  public:
     // Writes to `fd`, which stays open when the output goes away (standard output).
     static ScriptOutput to_descriptor(int fd);
     // Writes to `fd` and closes it when the output goes away (the out-file).
@@ -38,7 +38,7 @@ public:
         return write(std::string_view(buffer.data(), buffer.size()));
     }
 
-private:
+  private:
     ScriptOutput(int fd, UniqueFd owned, std::string* sink)
         : fd_(fd), owned_(std::move(owned)), sink_(sink) {}
 

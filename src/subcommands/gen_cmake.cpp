@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 
+#include "exit_status.h"
 #include "fatal.h"
 #include "script_output.h"
-#include "semantic_version.h"
+#include "subcommands/gen_cmake/package_selection.h"
 #include "subcommands/gen_cmake/platform.h"
+#include "subcommands/gen_cmake/target_cmake.h"
+#include "util/semantic_version.h"
 
 namespace vandrel {
 namespace {
@@ -125,30 +127,7 @@ Result<void, IoError> write_script(const RunContext& context, const GenerationOp
     return out.finish();
 }
 
-bool contains(const std::vector<std::string_view>& names, std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 }  // namespace
-
-std::vector<ImportTarget> select_import_targets(const WorkspaceMetadata& metadata,
-                                                const std::vector<std::string_view>& crates) {
-    std::unordered_set<std::string_view> members(metadata.workspace_members.begin(),
-                                                 metadata.workspace_members.end());
-    std::vector<ImportTarget> selected;
-    for (const PackageRecord& package : metadata.packages) {
-        if (!members.contains(package.id))
-            continue;
-        if (!crates.empty() && !contains(crates, package.name))
-            continue;
-        auto shared = std::make_shared<const PackageRecord>(package);
-        for (const TargetRecord& target : shared->targets) {
-            if (auto import = classify_target(shared, target))
-                selected.push_back(std::move(*import));
-        }
-    }
-    return selected;
-}
 
 IoError run_gen_cmake(const RunContext& context, const GenerationOptions& options) {
     SemanticVersion version = parse_cargo_version(options.cargo_version);
@@ -164,7 +143,7 @@ IoError run_gen_cmake(const RunContext& context, const GenerationOptions& option
     auto written = write_script(context, options, platform, out);
     if (!written)
         return written.error();
-    std::exit(EXIT_SUCCESS);
+    std::exit(exit_code(ExitStatus::success));
 }
 
 }  // namespace vandrel

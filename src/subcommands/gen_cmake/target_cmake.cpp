@@ -1,12 +1,12 @@
-// The CMake text of one import target: declarations, build call and artifact locations.
+#include "subcommands/gen_cmake/target_cmake.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 
 #include "fatal.h"
-#include "subcommands/gen_cmake/target.h"
-#include "unicode_upper.h"
+#include "util/unicode_upper.h"
 
 namespace vandrel {
 namespace {
