@@ -13,8 +13,10 @@
 #include "fuzz_check.h"
 #include "metadata_query.h"
 #include "script_output.h"
+#include "subcommands/gen_cmake/cmake_target_names.h"
 #include "subcommands/gen_cmake/package_selection.h"
 #include "subcommands/gen_cmake/platform.h"
+#include "subcommands/gen_cmake/script_names.h"
 #include "subcommands/gen_cmake/target_cmake.h"
 #include "util/semantic_version.h"
 #include "util/utf8.h"
@@ -96,7 +98,7 @@ std::vector<std::string_view> crates_of(std::uint8_t byte, const WorkspaceMetada
 }
 
 std::string declaration_start(const ImportTarget& target) {
-    const std::string name(target.target.name);
+    const std::string& name = target.cmake_name;
     if (target.import_kind.form == ImportKind::Form::Executable)
         return "add_executable(" + name + " IMPORTED GLOBAL)\n";
     if (target.import_kind.has_staticlib)
@@ -121,7 +123,7 @@ void write_blocks(const std::vector<ImportTarget>& targets, const RunOptions& op
         require(block.starts_with(declaration_start(target)), "block starts with another target");
         const std::string build_call = "_add_cargo_build(\n    PACKAGE " +
                                        std::string(target.package->name) + "\n    TARGET " +
-                                       std::string(target.target.name) + "\n";
+                                       target.cmake_name + "\n";
         require(block.find(build_call) != std::string_view::npos, "block without its build call");
         require(block.ends_with(")\n\n\n"), "block does not end with its build call and a line");
     }
@@ -135,7 +137,7 @@ void write_locations(const std::vector<ImportTarget>& targets, const RunOptions&
             require(write_config_locations(target, out, platform, options.mode, configuration).ok(),
                     "writing locations into memory failed");
             const std::string_view locations = piece(script, start);
-            const std::string first = "set_property(TARGET " + std::string(target.target.name);
+            const std::string first = "set_property(TARGET " + target.cmake_name;
             require(locations.starts_with(first), "locations start with another target");
             require(locations.ends_with("\")\n"), "locations do not end with a property line");
         }
@@ -168,6 +170,16 @@ void check_selection(const std::vector<ImportTarget>& targets, const WorkspaceMe
     }
 }
 
+// Whether the run stops before the first import block: on a configuration type or a text of the
+// targets that the script cannot hold, or on two targets with one CMake name.
+bool run_stops(const RunOptions& options, std::vector<ImportTarget>& targets) {
+    for (const std::optional<std::string_view>& type : options.configurations) {
+        if (type && unwritable_configuration_type(*type))
+            return true;
+    }
+    return unwritable_target_text(targets) || assign_cmake_names(targets);
+}
+
 void generate(const std::uint8_t* bytes, const WorkspaceMetadata& metadata) {
     RunOptions options = options_of(bytes);
     // The run stops before writing anything when a profile needs a newer toolchain.
@@ -176,8 +188,10 @@ void generate(const std::uint8_t* bytes, const WorkspaceMetadata& metadata) {
     options.crates = crates_of(bytes[2], metadata);
     const TargetPlatform platform =
         build_target_platform(options.version, find_known_target(options.triple));
-    const std::vector<ImportTarget> targets = select_import_targets(metadata, options.crates);
+    std::vector<ImportTarget> targets = select_import_targets(metadata, options.crates);
     check_selection(targets, metadata);
+    if (run_stops(options, targets))
+        return;
 
     std::string script;
     ScriptOutput out = ScriptOutput::to_memory(script);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "fatal.h"
 #include "metadata_query.h"
 #include "run_context.h"
 #include "script_output.h"
@@ -112,6 +113,13 @@ ExitStatus report(std::string_view description) {
 }
 
 ExitStatus print_root(const RunContext& context) {
+    // The module reads the root into a CMake variable, which cannot hold a NUL.
+    if (context.metadata.workspace_root.find('\0') != std::string_view::npos) {
+        fatal(
+            fmt::format("The workspace root {} holds a NUL character, which cannot be "
+                        "represented in CMake.",
+                        quoted(context.metadata.workspace_root)));
+    }
     std::string line(context.metadata.workspace_root);
     line += '\n';
     auto written = ScriptOutput::to_descriptor(STDOUT_FILENO).write(line);

@@ -1,4 +1,5 @@
-// The one way the generation run stops on the spot: a message on standard error and status 101.
+// The one way a run stops on the spot, on a check it cannot get past: a message on standard
+// error and status 101.
 #pragma once
 
 #include <string_view>

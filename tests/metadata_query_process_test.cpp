@@ -100,6 +100,17 @@ TEST(MetadataQueryProcess, ReadsTheJsonLineOfASuccessfulRun) {
     }
 }
 
+TEST(MetadataQueryProcess, RootWithANulStops) {
+    FakeCargo cargo;
+    cargo.prints(metadata_line(R"(/w\u0000s)") + "\n");
+    const VandrelRun run = print_root(cargo);
+    EXPECT_EQ(run.status, stop_status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "The workspace root \"/w\\0s\" holds a NUL character, which cannot be represented "
+              "in CMake.\n");
+}
+
 struct FailureCase {
     std::string name;
     std::string stderr_bytes;

@@ -12,8 +12,10 @@
 #include "exit_status.h"
 #include "fatal.h"
 #include "script_output.h"
+#include "subcommands/gen_cmake/cmake_target_names.h"
 #include "subcommands/gen_cmake/package_selection.h"
 #include "subcommands/gen_cmake/platform.h"
+#include "subcommands/gen_cmake/script_names.h"
 #include "subcommands/gen_cmake/target_cmake.h"
 #include "util/semantic_version.h"
 
@@ -64,9 +66,12 @@ ScriptOutput open_script_output(const std::optional<std::string_view>& out_file)
     return ScriptOutput::to_owned_descriptor(UniqueFd(fd));
 }
 
-// A folder without `.cargo/config` (links followed) stops the run.
+// A type that the script cannot write, or a folder without `.cargo/config` (links followed),
+// stops the run.
 ConfigurationFolder checked_folder(std::optional<std::string_view> type,
                                    std::filesystem::path folder) {
+    if (auto message = type ? unwritable_configuration_type(*type) : std::nullopt)
+        fatal(*message);
     struct stat status;
     if (::stat((folder / ".cargo/config").c_str(), &status) != 0) {
         fatal("Target config_folder '" + folder.string() + "' must contain a '.cargo/config'.");
@@ -111,6 +116,10 @@ Result<void, IoError> write_script(const RunContext& context, const GenerationOp
     VANDREL_TRY(out.write(script_header));
     std::vector<ConfigurationFolder> configurations = configuration_list(options);
     std::vector<ImportTarget> targets = select_import_targets(context.metadata, options.crates);
+    if (auto message = unwritable_target_text(targets))
+        fatal(*message);
+    if (auto message = assign_cmake_names(targets))
+        fatal(*message);
     DefaultLibraries libraries =
         options.no_default_libraries ? DefaultLibraries::Omit : DefaultLibraries::Include;
     for (const ImportTarget& target : targets) {

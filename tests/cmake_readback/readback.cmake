@@ -9,11 +9,11 @@
 cmake_minimum_required(VERSION 3.25)
 
 if(CASE STREQUAL "multi")
-    set(types "Debug" "Dollar$Sign" "Straße")
+    set(types "Debug" "Odd+Type.1-@" "Straße")
     list(JOIN types "," joined)
     set(options --target x86_64-pc-windows-msvc --configuration-types "${joined}")
-    set(properties IMPORTED_LOCATION_DEBUG "IMPORTED_LOCATION_DOLLAR$SIGN"
-        IMPORTED_LOCATION_STRASSE IMPORTED_IMPLIB_DEBUG "IMPORTED_IMPLIB_DOLLAR$SIGN"
+    set(properties IMPORTED_LOCATION_DEBUG "IMPORTED_LOCATION_ODD+TYPE.1-@"
+        IMPORTED_LOCATION_STRASSE IMPORTED_IMPLIB_DEBUG "IMPORTED_IMPLIB_ODD+TYPE.1-@"
         IMPORTED_IMPLIB_STRASSE INTERFACE_LINK_LIBRARIES_DEBUG)
 else()
     set(types ".")

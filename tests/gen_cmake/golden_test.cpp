@@ -96,6 +96,9 @@ const GoldenCase golden_cases[] = {
      target_arguments("x86_64-unknown-linux-gnux", "1.95.0",
                       {"--configuration-types", "debug,Straße"}),
      "unknown_unicode_types", true},
+    // A library and an executable of one name, in either of cargo's spellings of the library:
+    // the executable is imported as <name>-bin.
+    {"linux_same_name", "same_name", target_arguments(linux_gnu, "1.95.0"), "linux_same_name"},
     {"no_importable_target", "skipped_only", target_arguments(linux_gnu, "1.95.0"), "empty"},
     {"no_importable_target_multi", "skipped_only",
      target_arguments(linux_gnu, "1.95.0", {"--configuration-types", "Debug,Release"}), "empty"},

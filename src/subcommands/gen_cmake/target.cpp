@@ -28,10 +28,11 @@ std::optional<ImportTarget> classify_target(std::shared_ptr<const PackageRecord>
     bool has_cdylib = has_kind(target, shared_library_kind);
     if (has_staticlib || has_cdylib) {
         ImportKind kind{ImportKind::Form::Library, has_staticlib, has_cdylib};
-        return ImportTarget{std::move(package), target, kind};
+        return ImportTarget{std::move(package), target, kind, std::string(target.name)};
     }
     if (has_kind(target, executable_kind))
-        return ImportTarget{std::move(package), target, ImportKind{ImportKind::Form::Executable}};
+        return ImportTarget{std::move(package), target, ImportKind{ImportKind::Form::Executable},
+                            std::string(target.name)};
     return std::nullopt;
 }
 

@@ -22,10 +22,13 @@ struct ImportKind {
 };
 
 // One Cargo target that the script imports; targets of one package share one package copy.
+// `cmake_name` names its CMake targets: the Cargo target name, which file names keep, or for an
+// executable named like an imported library that name and "-bin".
 struct ImportTarget {
     std::shared_ptr<const PackageRecord> package;
     TargetRecord target;
     ImportKind import_kind;
+    std::string cmake_name;
 };
 
 // A library when `target`'s kinds hold "staticlib" or "cdylib", an executable for "bin", else none.

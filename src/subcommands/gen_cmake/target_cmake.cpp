@@ -115,7 +115,7 @@ Result<void, IoError> write_import_target(const ImportTarget& target, ScriptOutp
                                           const TargetPlatform& platform,
                                           std::optional<std::string_view> profile,
                                           DefaultLibraries default_libraries) {
-    std::string_view name = target.target.name;
+    std::string_view name = target.cmake_name;
     if (target.import_kind.form == ImportKind::Form::Executable)
         VANDREL_TRY(out.write_format(
             "add_executable({0} IMPORTED GLOBAL)\nadd_dependencies({0} cargo-build_{0})\n", name));
@@ -135,7 +135,7 @@ Result<void, IoError> write_build_call(const ImportTarget& target, ScriptOutput&
     return out.write_format(
         "_add_cargo_build(\n    PACKAGE {}\n    TARGET {}\n    MANIFEST_PATH \"{}\"\n"
         "    BYPRODUCTS {}\n    {}\n)\n\n",
-        target.package->name, target.target.name, cmake_quoted_text(manifest_path),
+        target.package->name, target.cmake_name, cmake_quoted_text(manifest_path),
         fmt::join(build_byproducts(target, platform), " "), profile_line);
 }
 
@@ -145,7 +145,7 @@ Result<void, IoError> write_config_locations(const ImportTarget& target, ScriptO
     if (mode == ConfigurationMode::Multi && !config_type)
         fatal("write_config_locations: a multi-configuration run needs a configuration type");
     ConfigLocations locations = config_locations(mode, config_type);
-    std::string_view name = target.target.name;
+    std::string_view name = target.cmake_name;
     const ImportKind& kind = target.import_kind;
     if (kind.form == ImportKind::Form::Executable)
         return write_location(out, name, locations.location_property, locations.artifact_dir,

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "subcommands/gen_cmake/target.h"
@@ -40,7 +41,7 @@ enum class Flavours { Static, Shared, Both };
 inline ImportTarget make_target(std::string_view name, ImportKind kind,
                                 std::string_view manifest_path = manifest) {
     auto package = std::make_shared<PackageRecord>(PackageRecord{name, "id", manifest_path, {}});
-    return ImportTarget{std::move(package), TargetRecord{name, {}}, kind};
+    return ImportTarget{std::move(package), TargetRecord{name, {}}, kind, std::string(name)};
 }
 
 inline ImportTarget library(std::string_view name, Flavours flavours,
