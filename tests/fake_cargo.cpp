@@ -1,14 +1,16 @@
 // A stand-in for cargo in process tests. It does what its environment says:
 //   FAKE_CARGO_STDOUT=FILE  writes FILE to standard output and exits with status 0;
 //   FAKE_CARGO_DIR=DIR      writes its arguments to DIR/argv (each ended by a NUL byte), then
-//                           follows the optional files of DIR: `flood` (a byte count written to
-//                           both output streams in alternating chunks), `stdout` and `stderr`
-//                           (copied to those streams), then `signal` (a signal number to die of)
-//                           or `exit_status` (the status to exit with, 0 when absent).
+//                           follows the optional files of DIR: `sleep` (writes its process id to
+//                           DIR/pid and sleeps until a signal ends it), `flood` (a byte count
+//                           written to both output streams in alternating chunks), `stdout` and
+//                           `stderr` (copied to those streams), then `signal` (a signal number to
+//                           die of) or `exit_status` (the status to exit with, 0 when absent).
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -57,9 +59,20 @@ void flood(std::size_t bytes) {
     }
 }
 
+// Tells its process id through DIR/pid, which appears whole, and sleeps until a signal ends it.
+[[noreturn]] void sleep_until_signalled(const std::string& directory) {
+    const std::string written = directory + "/pid.part";
+    std::ofstream(written) << ::getpid();
+    std::rename(written.c_str(), (directory + "/pid").c_str());
+    for (;;)
+        ::pause();
+}
+
 int follow_directory(const std::string& directory, int argc, char** argv) {
     if (!record_arguments(directory + "/argv", argc, argv))
         return setup_failure_status;
+    if (read_file(directory + "/sleep"))
+        sleep_until_signalled(directory);
     if (auto count = read_file(directory + "/flood"))
         flood(std::stoull(*count));
     if (auto bytes = read_file(directory + "/stdout"))

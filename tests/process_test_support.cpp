@@ -18,6 +18,8 @@ namespace {
 
 constexpr int signal_status_base = 128;
 constexpr int exec_failed_status = 127;
+// How often a test looks whether the fake cargo sleeps yet.
+constexpr useconds_t poll_interval_us = 1000;
 
 // The smallest pipe buffer the kernel grants: the tool blocks soon after a marker.
 constexpr int small_pipe_capacity = 4096;
@@ -26,6 +28,8 @@ constexpr int small_pipe_capacity = 4096;
 // standard output.
 [[noreturn]] void exec_tool(const ToolChild& child, int stdout_fd, int stderr_fd) {
     std::signal(SIGPIPE, SIG_DFL);
+    if (child.sigchld_ignored)
+        std::signal(SIGCHLD, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -197,6 +201,11 @@ FakeCargo& FakeCargo::floods(std::size_t bytes) {
     return *this;
 }
 
+FakeCargo& FakeCargo::sleeps() {
+    write("sleep", "");
+    return *this;
+}
+
 bool FakeCargo::started() const {
     return std::filesystem::exists(directory() / "argv");
 }
@@ -216,6 +225,20 @@ std::vector<std::string> FakeCargo::arguments() const {
         start = end + 1;
     }
     return arguments;
+}
+
+std::optional<pid_t> FakeCargo::sleeping_process(pid_t tool) const {
+    const std::filesystem::path pid_file = directory() / "pid";
+    while (!std::filesystem::exists(pid_file)) {
+        // Looks whether the tool has ended without reaping it.
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(tool), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid != 0) {
+            return std::nullopt;
+        }
+        ::usleep(poll_interval_us);
+    }
+    return static_cast<pid_t>(std::stol(read_file(pid_file)));
 }
 
 void FakeCargo::write(std::string_view name, std::string_view bytes) const {
@@ -255,14 +278,20 @@ VandrelRun run_vandrel(const std::vector<std::string>& arguments, const FakeCarg
     return run;
 }
 
-VandrelRun run_tool(const ToolChild& child) {
-    ScratchDirectory scratch;
-    const std::filesystem::path captured = scratch.path() / "stdout";
-    const StartedTool started = start_tool(child, standard_output_of(child, captured), scratch);
-    VandrelRun run = finished(started, "");
-    if (child.output == StandardOutput::Captured)
-        run.out = read_file(captured);
+RunningTool::RunningTool(const ToolChild& child)
+    : output_(child.output),
+      pid_(start_tool(child, standard_output_of(child, scratch_.path() / "stdout"), scratch_).pid) {
+}
+
+VandrelRun RunningTool::finish() {
+    VandrelRun run = finished(StartedTool{pid_, scratch_.path() / "stderr"}, "");
+    if (output_ == StandardOutput::Captured)
+        run.out = read_file(scratch_.path() / "stdout");
     return run;
+}
+
+VandrelRun run_tool(const ToolChild& child) {
+    return RunningTool(child).finish();
 }
 
 VandrelRun run_tool_on_pipe(const ToolChild& child, std::string_view marker,

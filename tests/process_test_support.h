@@ -62,12 +62,17 @@ class FakeCargo {
     FakeCargo& dies_of(int signal);
     // Writes `bytes` bytes to each output stream, alternating, before anything else.
     FakeCargo& floods(std::size_t bytes);
+    // Sleeps, once started, until a signal ends it.
+    FakeCargo& sleeps();
 
     // Whether the fake cargo ran since the last `forget_run` (each `run_vandrel` calls it).
     bool started() const;
     void forget_run() const;
     // The arguments of its last run, after the program name.
     std::vector<std::string> arguments() const;
+    // The process id of the fake cargo once it sleeps, which this waits for; none when the tool
+    // `tool` that starts it ends first.
+    std::optional<pid_t> sleeping_process(pid_t tool) const;
 
   private:
     void write(std::string_view name, std::string_view bytes) const;
@@ -114,11 +119,30 @@ struct ToolChild {
     std::optional<rlim_t> file_size_limit = std::nullopt;
     // RLIMIT_AS of the tool: how much memory it may map.
     std::optional<rlim_t> address_space_limit = std::nullopt;
+    // Starts the tool with SIGCHLD ignored, as some parents leave it.
+    bool sigchld_ignored = false;
 };
 
 // Runs the tool as `child` says and waits for it; `err` is what it wrote to standard error,
 // `out` what it wrote to standard output when that was captured.
 VandrelRun run_tool(const ToolChild& child);
+
+// A tool started as `child` says, which the test can signal before waiting for it.
+class RunningTool {
+  public:
+    explicit RunningTool(const ToolChild& child);
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Waits for the tool; `out` holds what it wrote to a captured standard output.
+    VandrelRun finish();
+
+  private:
+    ScratchDirectory scratch_;
+    StandardOutput output_;
+    pid_t pid_;
+};
 
 // What to do with the tool's standard output pipe once a marker has been read.
 enum class PipeAfterMarker { KeepReading, Close };

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <vector>
 
+#include "util/child_signals.h"
 #include "util/unique_fd.h"
 
 extern char** environ;
@@ -180,7 +181,15 @@ Result<void, IoError> drain(const Pipe& out, const Pipe& err, ProcessOutput& out
     return {};
 }
 
-Result<ChildStatus, IoError> wait_for(pid_t pid) {
+Result<ChildStatus, IoError> wait_for(pid_t pid, ChildSignals& signals) {
+    // The child's id stays its own until it is reaped: a signal passed on before that cannot
+    // reach another process.
+    siginfo_t ended;
+    while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0) {
+        if (errno != EINTR)
+            return failure(last_io_error());
+    }
+    signals.child_ended();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
@@ -201,8 +210,10 @@ Result<ProcessOutput, IoError> run_process(std::span<const std::string> argv) {
     widen(out);
     Pipe err;
     VANDREL_TRY_ASSIGN(err, make_pipe());
+    ChildSignals signals;
     pid_t pid = 0;
     VANDREL_TRY_ASSIGN(pid, spawn(argv, out, err));
+    signals.forward_to(pid);
     out.write_end.reset();
     err.write_end.reset();
     ProcessOutput output;
@@ -210,7 +221,7 @@ Result<ProcessOutput, IoError> run_process(std::span<const std::string> argv) {
     // On a failed read the pipes close first, so that the child ends on a broken pipe.
     out.read_end.reset();
     err.read_end.reset();
-    auto status = wait_for(pid);
+    auto status = wait_for(pid, signals);
     VANDREL_TRY(drained);
     VANDREL_TRY_ASSIGN(output.status, status);
     return output;

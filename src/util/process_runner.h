@@ -31,7 +31,8 @@ struct ProcessOutput {
 // Starts `argv[0]` (looked up on PATH when it has no "/") with the arguments `argv`, the
 // inherited environment and directory, and the null device as standard input; reads both output
 // streams together until they end and waits for the child. An `IoError` when the program cannot
-// be started (`argv` empty included), or reading or waiting fails.
+// be started (`argv` empty included), or reading or waiting fails. SIGTERM, SIGINT or SIGHUP
+// meanwhile is passed on to the child, and ends this process once the child is gone.
 Result<ProcessOutput, IoError> run_process(std::span<const std::string> argv);
 
 }  // namespace vandrel
