@@ -36,6 +36,7 @@ Commands
       MANIFEST_PATH <path>
       [CRATES <name>...]
       [PROFILE <name>]
+      [TARGET <triple> | TARGET HOST]
       [FEATURES <feature>...]
       [ALL_FEATURES]
       [NO_DEFAULT_FEATURES]
@@ -59,6 +60,12 @@ Commands
     custom profile of the workspace (this needs cargo 1.57 or newer).  By
     default the ``Debug`` configuration uses cargo's ``dev`` profile and
     every other configuration the ``release`` profile.
+
+  ``TARGET <triple>``, ``TARGET HOST``
+    Build this import for the given Rust target, or for the build machine,
+    instead of :variable:`VANDREL_RUST_TARGET`: in a cross build, import a
+    code generator that runs during the build with ``TARGET HOST`` and the
+    libraries for the target.
 
   ``FEATURES <feature>...``, ``ALL_FEATURES``, ``NO_DEFAULT_FEATURES``
     Cargo's ``--features``, ``--all-features`` and
@@ -186,9 +193,23 @@ Cache Variables
 
 .. variable:: VANDREL_RUST_TARGET
 
-  The Rust target triple to build for.  Default: the host triple that
-  ``rustc -vV`` reports, with ``rustc`` taken from the directory of
-  :variable:`VANDREL_CARGO` or else from the ``PATH``.
+  The Rust target triple to build for.  Default: when CMake cross-compiles,
+  the Rust name of the triple that the toolchain's compiler builds for
+  (``CMAKE_<LANG>_COMPILER_TARGET``, else what ``-dumpmachine`` prints:
+  ``x86_64-w64-mingw32`` gives ``x86_64-pc-windows-gnu``,
+  ``aarch64-linux-gnu`` gives ``aarch64-unknown-linux-gnu``); otherwise the
+  host triple that ``rustc -vV`` reports, with ``rustc`` taken from the
+  directory of :variable:`VANDREL_CARGO` or else from the ``PATH``.  The
+  configure step fails when that target's standard library is not
+  installed.
+
+  For a target other than the build machine, cargo links with the CMake
+  toolchain's C (else C++) compiler, with its ``CMAKE_<LANG>_COMPILER_TARGET``
+  and ``CMAKE_SYSROOT``, unless the workspace's ``.cargo/config.toml`` or
+  ``CARGO_TARGET_<TRIPLE>_LINKER`` names a linker; build scripts that compile
+  C with the ``cc`` crate get ``CC_<triple>``, ``CXX_<triple>`` and
+  ``AR_<triple>`` from the toolchain.  The build machine's side keeps
+  cargo's defaults.
 
 .. variable:: VANDREL_EXECUTABLE
 
@@ -226,6 +247,7 @@ endif()
 
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelRustTarget.cmake")
 
 # The functions below use no variables of this file: when a project adds a Vandrel source tree
 # with add_subdirectory(), this file is included in that subdirectory, and its variables would
@@ -234,7 +256,7 @@ cmake_policy(VERSION 3.25)
 function(vandrel_import_crate)
     cmake_parse_arguments(PARSE_ARGV 0 arg
         "NO_DEFAULT_LIBRARIES;ALL_FEATURES;NO_DEFAULT_FEATURES;EXCLUDE_FROM_ALL"
-        "MANIFEST_PATH;PROFILE" "CRATES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
+        "MANIFEST_PATH;PROFILE;TARGET" "CRATES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "vandrel_import_crate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -258,20 +280,23 @@ function(vandrel_import_crate)
     option(VANDREL_ALWAYS_RUN_CARGO
         "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
     _vandrel_workspace_root(root "${manifest}")
-    _vandrel_state_folder(state "${root}" "${manifest}")
     _vandrel_toolchain_version(toolchain_version "${root}")
-    _vandrel_default_rust_target("${root}")
-    _vandrel_check_rust_target("${root}")
-    _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}")
+    _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
+    _vandrel_check_rust_target("${root}" "${triple}")
+    # An import for a triple of its own keeps its state apart from the same workspace's others.
+    _vandrel_state_folder(state "${root}" "${manifest}${arg_TARGET}")
+    _vandrel_cross_settings(cross_settings "${triple}" "${root}")
+    _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}"
+        "${cross_settings}")
     _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
         "${arg_NO_DEFAULT_LIBRARIES}")
     set(script "${state}/targets.cmake")
     message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
     _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
-        --target "${VANDREL_RUST_TARGET}" --cargo-version "${toolchain_version}"
+        --target "${triple}" --cargo-version "${toolchain_version}"
         ${configuration_options} ${import_options} -o "${script}")
     if(tool_output MATCHES "WARNING: ")
-        message(WARNING "vandrel: the Rust target ${VANDREL_RUST_TARGET} was not recognized; "
+        message(WARNING "vandrel: the Rust target ${triple} was not recognized; "
             "its static libraries get no default system libraries.")
     endif()
 
@@ -296,7 +321,7 @@ function(vandrel_import_crate)
         set(all "")
     endif()
     _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} STATE "${state}"
-        ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}"
+        ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}" TRIPLE "${triple}"
         CARGO_OPTIONS ${cargo_options} ENVIRONMENT ${arg_ENVIRONMENT}
         MANIFESTS "${_vandrel_import_manifests}" PACKAGES ${_vandrel_import_packages}
         ARTIFACTS ${_vandrel_import_artifacts})
@@ -451,14 +476,9 @@ function(_vandrel_cargo_options out_var profile features all_features no_default
         list(APPEND options --no-default-features)
     endif()
     if(rustflags)
-        set(array "")
-        foreach(flag IN LISTS rustflags)
-            _vandrel_toml_string(flag "${flag}")
-            list(APPEND array "${flag}")
-        endforeach()
-        list(JOIN array ", " array)
+        _vandrel_toml_array(array ${rustflags})
         # Arrays from several configuration sources are joined: these come after the workspace's.
-        list(APPEND options --config "build.rustflags = [${array}]")
+        list(APPEND options --config "build.rustflags = ${array}")
     endif()
     list(APPEND options ${ARGN})
     set(${out_var} "${options}" PARENT_SCOPE)
@@ -471,7 +491,7 @@ endfunction()
 # sources in cargo's dep-info files, on the MANIFESTS and the files cargo reads besides them,
 # and on the step's own plan, which holds every option.
 function(_vandrel_add_cargo_step)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL" "DRIVER;STATE;ROOT;MANIFEST;PROFILE"
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL" "DRIVER;STATE;ROOT;MANIFEST;PROFILE;TRIPLE"
         "CARGO_OPTIONS;ENVIRONMENT;PACKAGES;MANIFESTS;ARTIFACTS")
     _vandrel_config_state(config_state "${arg_STATE}")
     set(destination "${CMAKE_CURRENT_BINARY_DIR}")
@@ -494,7 +514,9 @@ function(_vandrel_add_cargo_step)
     list(JOIN packages "\n" packages)
     _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
     _vandrel_lines(options ${arg_CARGO_OPTIONS})
+    _vandrel_cross_environment(cross_environment "${arg_TRIPLE}" "${arg_ROOT}")
     _vandrel_cargo_environment(environment ${arg_ENVIRONMENT})
+    string(PREPEND environment "${cross_environment}")
     _vandrel_step_inputs(inputs "${arg_ROOT}")
     set(plan "${config_state}/cargo-step.cmake")
     set(stamp "${config_state}/cargo.stamp")
@@ -504,10 +526,10 @@ function(_vandrel_add_cargo_step)
     string(CONCAT text
         "set(root [==[${arg_ROOT}]==])\n"
         "set(command [==[${VANDREL_CARGO}\nbuild\n--config\n${config_state}/.cargo/config\n"
-        "--manifest-path\n${arg_MANIFEST}\n--target\n${VANDREL_RUST_TARGET}\n"
+        "--manifest-path\n${arg_MANIFEST}\n--target\n${arg_TRIPLE}\n"
         "--message-format\njson-render-diagnostics\n${packages}\n${options}]==])\n"
         "set(environment [==[${environment}]==])\n"
-        "set(artifact_dir [==[${arg_STATE}/target/${VANDREL_RUST_TARGET}/${profile_dir}]==])\n"
+        "set(artifact_dir [==[${arg_STATE}/target/${arg_TRIPLE}/${profile_dir}]==])\n"
         "set(destination [==[${destination}]==])\n"
         "set(config_state [==[${config_state}]==])\n"
         "set(artifacts [==[${arg_ARTIFACTS}]==])\n"
@@ -806,7 +828,7 @@ endfunction()
 
 # Writes `.cargo/config` into each configuration folder below `state` and sets `args_var` to
 # the gen-cmake options that name those folders.
-function(_vandrel_write_cargo_configs args_var state toolchain_version)
+function(_vandrel_write_cargo_configs args_var state toolchain_version cross_settings)
     _vandrel_toml_string(target_dir_toml "${state}/target")
     set(settings "target-dir = ${target_dir_toml}\n")
     # A workspace that sets build.build-dir would otherwise put cargo's intermediate files
@@ -829,13 +851,15 @@ function(_vandrel_write_cargo_configs args_var state toolchain_version)
             message(FATAL_ERROR "vandrel_import_crate: CMAKE_CONFIGURATION_TYPES is empty.")
         endif()
         foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
-            _vandrel_write_cargo_config("${state}/${config}" "${config}" "${settings}${build_dir}")
+            _vandrel_write_cargo_config("${state}/${config}" "${config}"
+                "${settings}${build_dir}${cross_settings}")
             # The artifacts of each configuration are copied here.
             file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${config}")
             list(APPEND args --configuration-types "${config}")
         endforeach()
     else()
-        _vandrel_write_cargo_config("${state}" "${CMAKE_BUILD_TYPE}" "${settings}${build_dir}")
+        _vandrel_write_cargo_config("${state}" "${CMAKE_BUILD_TYPE}"
+            "${settings}${build_dir}${cross_settings}")
         if(NOT "${CMAKE_BUILD_TYPE}" STREQUAL "")
             list(APPEND args --configuration-type "${CMAKE_BUILD_TYPE}")
         endif()
@@ -854,6 +878,19 @@ function(_vandrel_write_cargo_config folder config settings)
         "${settings}")
     # Rewritten only when it changes.
     file(CONFIGURE OUTPUT "${folder}/.cargo/config" CONTENT "@_vandrel_cargo_config@" @ONLY)
+endfunction()
+
+# Sets `out_var` to the arguments after it as a TOML array of strings.
+function(_vandrel_toml_array out_var)
+    set(array "")
+    foreach(index RANGE 1 ${ARGC})
+        if(index LESS ARGC)
+            _vandrel_toml_string(item "${ARGV${index}}")
+            list(APPEND array "${item}")
+        endif()
+    endforeach()
+    list(JOIN array ", " array)
+    set(${out_var} "[${array}]" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to `text` as a TOML basic string.
@@ -998,39 +1035,6 @@ function(_vandrel_query_toolchain_version out_var working_dir)
             "nor in '${rustc_output}'.")
     endif()
     set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
-
-# Gives VANDREL_RUST_TARGET its default, the host triple of rustc, unless it has a value.
-function(_vandrel_default_rust_target working_dir)
-    if(DEFINED VANDREL_RUST_TARGET AND NOT VANDREL_RUST_TARGET STREQUAL "")
-        return()
-    endif()
-    _vandrel_find_rustc(rustc)
-    _vandrel_query(rustc_output "${rustc}" "${working_dir}" -vV)
-    if(NOT rustc_output MATCHES "\nhost: ([^\n]+)")
-        message(FATAL_ERROR "vandrel_import_crate: '${rustc} -vV' names no host triple; set "
-            "VANDREL_RUST_TARGET to the target triple.")
-    endif()
-    set(VANDREL_RUST_TARGET "${CMAKE_MATCH_1}" CACHE STRING "The Rust target triple to build for"
-        FORCE)
-endfunction()
-
-# Fails when the standard library of VANDREL_RUST_TARGET is not installed for the rustc beside
-# cargo, naming the fix; checked once for each rustc and target.
-function(_vandrel_check_rust_target working_dir)
-    _vandrel_find_rustc(rustc)
-    string(SHA1 key "${rustc}|${VANDREL_RUST_TARGET}")
-    if(_VANDREL_STANDARD_LIBRARY_FOUND_${key})
-        return()
-    endif()
-    _vandrel_query(sysroot "${rustc}" "${working_dir}" --print sysroot)
-    string(STRIP "${sysroot}" sysroot)
-    if(NOT IS_DIRECTORY "${sysroot}/lib/rustlib/${VANDREL_RUST_TARGET}/lib")
-        message(FATAL_ERROR "vandrel_import_crate: the Rust standard library for "
-            "${VANDREL_RUST_TARGET} is not installed in ${sysroot}; install it with "
-            "`rustup target add ${VANDREL_RUST_TARGET}`, or set VANDREL_RUST_TARGET.")
-    endif()
-    set(_VANDREL_STANDARD_LIBRARY_FOUND_${key} TRUE CACHE INTERNAL "")
 endfunction()
 
 # Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,
