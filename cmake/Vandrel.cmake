@@ -303,14 +303,19 @@ function(vandrel_import_crate)
     # The state of this import, which the script's _add_cargo_build calls read and add to.
     _vandrel_driver_name(_vandrel_import_driver "${state}")
     _vandrel_config_state(_vandrel_import_config_state "${state}")
-    set(_vandrel_import_native_libraries TRUE)
+    _vandrel_linker_reads_scripts(_vandrel_import_native_libraries)
     if(arg_NO_DEFAULT_LIBRARIES)
         set(_vandrel_import_native_libraries FALSE)
     endif()
-    foreach(record IN ITEMS packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages manifests artifacts)
         set(_vandrel_import_${record} "")
     endforeach()
     include("${script}")
+    # After every target of the script, so that an alias never takes a name the script declares.
+    foreach(library IN LISTS _vandrel_import_libraries)
+        string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
+        _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+    endforeach()
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
@@ -325,7 +330,8 @@ function(vandrel_import_crate)
         CARGO_OPTIONS ${cargo_options} ENVIRONMENT ${arg_ENVIRONMENT}
         MANIFESTS "${_vandrel_import_manifests}" PACKAGES ${_vandrel_import_packages}
         ARTIFACTS ${_vandrel_import_artifacts})
-    _vandrel_add_configure_depends("${root}/Cargo.toml" "${root}/Cargo.lock" "${manifest}")
+    _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
+        "${_vandrel_import_manifests}")
 endfunction()
 
 #[[
@@ -351,29 +357,29 @@ function(_add_cargo_build)
         endif()
     endforeach()
 
+    # Called once for every imported target: it keeps to a few commands.
     set(name "${arg_TARGET}")
-    # The parsed value keeps a semicolon of the path escaped.
-    string(REPLACE "\\;" ";" arg_MANIFEST_PATH "${arg_MANIFEST_PATH}")
-    _vandrel_attach_build_outputs("${name}" "${arg_PACKAGE}" "${_vandrel_import_config_state}"
-        "${_vandrel_import_native_libraries}")
-    _vandrel_add_spelling_aliases("${name}" "${arg_PACKAGE}")
+    set(kind executable)
+    if(TARGET "${name}-static")
+        set(kind static)
+        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
+    elseif(TARGET "${name}-shared")
+        set(kind shared)
+        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
+    endif()
+    _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}")
     add_custom_target("cargo-build_${name}")
     add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
 
     list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
+    # The parsed value keeps a semicolon of the path escaped.
+    string(REPLACE "\\;" ";" manifest "${arg_MANIFEST_PATH}")
     # Lines, not a list: a path may hold a semicolon or a bracket.
-    string(APPEND _vandrel_import_manifests "${arg_MANIFEST_PATH}\n")
-    _vandrel_add_configure_depends("${arg_MANIFEST_PATH}")
-    set(kind executable)
-    if(TARGET "${name}-static")
-        set(kind static)
-    elseif(TARGET "${name}-shared")
-        set(kind shared)
-    endif()
+    string(APPEND _vandrel_import_manifests "${manifest}\n")
     foreach(file IN LISTS arg_BYPRODUCTS)
         list(APPEND _vandrel_import_artifacts "${name}|${kind}|${arg_PACKAGE}|${file}")
     endforeach()
-    foreach(record IN ITEMS packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
 endfunction()
@@ -403,28 +409,32 @@ function(_vandrel_add_spelling_aliases name package)
     endforeach()
 endfunction()
 
-# Sets properties of the CMake targets of Rust target `name` of `package` whose cargo step keeps
-# its state for the configuration in `config_state`: VANDREL_OUT_DIR, the stable path of the
-# package's build-script output; for a cdylib IMPORTED_NO_SONAME; and for a static library,
-# unless `native_libraries` is false, the native libraries that the crate's build scripts link,
-# through a linker script of `INPUT(-l...)` lines that the cargo step writes.
-function(_vandrel_attach_build_outputs name package config_state native_libraries)
-    set(out_dir "${config_state}/out/${package}")
-    foreach(target IN ITEMS "${name}" "${name}-static" "${name}-shared")
-        if(TARGET "${target}")
-            set_property(TARGET "${target}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
-        endif()
-    endforeach()
+# Sets properties of the CMake targets of Rust target `name` of `package`, a `kind` (static,
+# shared or executable) of the import whose state `_add_cargo_build` reads:
+# VANDREL_OUT_DIR, the stable path of the package's build-script output; for a cdylib
+# IMPORTED_NO_SONAME; and for a static library, where the import links native libraries, those
+# that the workspace's build scripts link, through a linker script of `INPUT(-l...)` lines that
+# the cargo step writes.
+function(_vandrel_attach_build_outputs name kind package)
+    set(out_dir "${_vandrel_import_config_state}/out/${package}")
+    if(kind STREQUAL "executable")
+        set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        return()
+    endif()
+    set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
     if(TARGET "${name}-shared")
         # A cdylib has no SONAME: link it by name and search path, so that the program finds it
         # wherever the build tree puts the program.
         set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
+        set_property(TARGET "${name}-shared" PROPERTY VANDREL_OUT_DIR "${out_dir}")
     endif()
-    _vandrel_linker_reads_scripts(linker_scripts)
-    if(TARGET "${name}-static" AND native_libraries AND linker_scripts)
-        # After the library on the link line, as GNU ld needs it.
-        set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
-            "${config_state}/native/${name}.ld")
+    if(kind STREQUAL "static")
+        set_property(TARGET "${name}-static" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        if(_vandrel_import_native_libraries)
+            # After the library on the link line, as GNU ld needs it.
+            set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+                "${_vandrel_import_config_state}/native/${name}.ld")
+        endif()
     endif()
 endfunction()
 
@@ -752,6 +762,12 @@ endfunction()
 # one that fails, leaves it to the tool, whose `cargo metadata` reports what went wrong.
 function(_vandrel_workspace_root out_var manifest)
     cmake_path(GET manifest PARENT_PATH manifest_dir)
+    # The manifest of a workspace's root names it so; then no cargo needs to be asked.
+    file(READ "${manifest}" text)
+    if(text MATCHES "(^|\n)[ \t]*\\[workspace\\][ \t]*(#[^\n]*)?(\r?\n|$)")
+        set(${out_var} "${manifest_dir}" PARENT_SCOPE)
+        return()
+    endif()
     execute_process(
         COMMAND "${VANDREL_CARGO}" locate-project --workspace --message-format plain
             --manifest-path "${manifest}"
@@ -796,13 +812,16 @@ function(_vandrel_import_options out_var crates profile no_default_libraries)
     set(${out_var} "${options}" PARENT_SCOPE)
 endfunction()
 
-# Makes a change of the files given, where they exist, run the configure step again.  A path that
-# CMake's lists cannot hold (with a semicolon or a bracket) is left to the cargo step's own
-# dependencies.
-function(_vandrel_add_configure_depends)
-    foreach(index RANGE ${ARGC})
-        if(index LESS ARGC AND EXISTS "${ARGV${index}}" AND NOT ARGV${index} MATCHES "[][;]")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ARGV${index}}")
+# Makes a change of the files in the lines of `files` and `more_files`, where they exist, run the
+# configure step again.  A path that CMake's lists cannot hold (with a semicolon or a bracket) is
+# left to the cargo step's own dependencies.
+function(_vandrel_add_configure_depends files more_files)
+    string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" files "${files}${more_files}")
+    string(REPLACE "\n" ";" files "${files}")
+    list(REMOVE_DUPLICATES files)
+    foreach(file IN LISTS files)
+        if(EXISTS "${file}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
         endif()
     endforeach()
 endfunction()
@@ -999,8 +1018,21 @@ function(_vandrel_query out_var program working_dir)
 endfunction()
 
 # Sets `out_var` to the toolchain version of the workspace in `working_dir`, asked once in a
-# configure run for each cargo program and toolchain file of the workspace.
+# configure run for each cargo program and toolchain file of the workspace; keeps the host
+# triple that cargo reports for _vandrel_host_triple.
 function(_vandrel_toolchain_version out_var working_dir)
+    _vandrel_toolchain_key(key "${working_dir}")
+    get_property(version GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}")
+    if(NOT version)
+        _vandrel_query_toolchain_version(version host "${working_dir}")
+        set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}" "${version}")
+        set_property(GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${key}" "${host}")
+    endif()
+    set(${out_var} "${version}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to a key for VANDREL_CARGO and the toolchain files of `working_dir`.
+function(_vandrel_toolchain_key out_var working_dir)
     set(key "${VANDREL_CARGO}")
     foreach(file IN ITEMS rust-toolchain.toml rust-toolchain)
         if(EXISTS "${working_dir}/${file}")
@@ -1009,32 +1041,33 @@ function(_vandrel_toolchain_version out_var working_dir)
         endif()
     endforeach()
     string(SHA1 key "${key}")
-    get_property(version GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}")
-    if(NOT version)
-        _vandrel_query_toolchain_version(version "${working_dir}")
-        set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}" "${version}")
-    endif()
-    set(${out_var} "${version}" PARENT_SCOPE)
+    set(${out_var} "${key}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the toolchain version: cargo's own, or rustc's when cargo numbers itself
-# below 1.0 (see "The toolchain version" above).
-function(_vandrel_query_toolchain_version out_var working_dir)
+# Sets `version_var` to the toolchain version, cargo's own or rustc's when cargo numbers itself
+# below 1.0 (see "The toolchain version" above), and `host_var` to the host triple, both from
+# one `cargo -vV`.
+function(_vandrel_query_toolchain_version version_var host_var working_dir)
     set(version_pattern "([0-9]+)\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.-]+)?(\\+[0-9A-Za-z.-]+)?")
-    _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" --version)
+    _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" -vV)
+    if(NOT cargo_output MATCHES "\nhost: ([^\n]+)")
+        message(FATAL_ERROR "vandrel_import_crate: '${VANDREL_CARGO} -vV' names no host triple; "
+            "set VANDREL_RUST_TARGET to the target triple.")
+    endif()
+    set(${host_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
     if(cargo_output MATCHES "^cargo (${version_pattern})" AND NOT CMAKE_MATCH_2 EQUAL 0)
-        set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+        set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
         return()
     endif()
     _vandrel_find_rustc(rustc)
     _vandrel_query(rustc_output "${rustc}" "${working_dir}" --version)
     if(NOT rustc_output MATCHES "^rustc (${version_pattern})")
-        string(STRIP "${cargo_output}" cargo_output)
+        string(REGEX REPLACE "\n.*" "" cargo_output "${cargo_output}")
         string(STRIP "${rustc_output}" rustc_output)
         message(FATAL_ERROR "vandrel_import_crate: no toolchain version in '${cargo_output}' "
             "nor in '${rustc_output}'.")
     endif()
-    set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
 # Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,

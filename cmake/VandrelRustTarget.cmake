@@ -66,19 +66,14 @@ function(_vandrel_toolchain_triple out_var)
     set(${out_var} "${rust}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the host triple of the rustc beside cargo, asked once in a configure run.
+# Sets `out_var` to the host triple that cargo reports, asked once in a configure run along with
+# the toolchain version.
 function(_vandrel_host_triple out_var working_dir)
-    _vandrel_find_rustc(rustc)
-    string(SHA1 key "${rustc}")
+    _vandrel_toolchain_key(key "${working_dir}")
     get_property(host GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${key}")
     if(NOT host)
-        _vandrel_query(rustc_output "${rustc}" "${working_dir}" -vV)
-        if(NOT rustc_output MATCHES "\nhost: ([^\n]+)")
-            message(FATAL_ERROR "vandrel_import_crate: '${rustc} -vV' names no host triple; set "
-                "VANDREL_RUST_TARGET to the target triple.")
-        endif()
-        set(host "${CMAKE_MATCH_1}")
-        set_property(GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${key}" "${host}")
+        _vandrel_toolchain_version(version "${working_dir}")
+        get_property(host GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${key}")
     endif()
     set(${out_var} "${host}" PARENT_SCOPE)
 endfunction()
@@ -110,8 +105,12 @@ function(_vandrel_import_triple out_var target working_dir)
 endfunction()
 
 # Fails when the standard library of `triple` is not installed for the rustc beside cargo,
-# naming the fix; checked once for each rustc and target.
+# naming the fix; checked once for each rustc and target other than the host's.
 function(_vandrel_check_rust_target working_dir triple)
+    _vandrel_host_triple(host "${working_dir}")
+    if(triple STREQUAL host)
+        return()
+    endif()
     _vandrel_find_rustc(rustc)
     string(SHA1 key "${rustc}|${triple}")
     if(_VANDREL_STANDARD_LIBRARY_FOUND_${key})
