@@ -228,14 +228,15 @@ The toolchain version
 
 The tool decides which system libraries to link and whether a custom
 profile is allowed by comparing the toolchain version with Rust release
-numbers.  The module takes that version from ``cargo --version``, whose
-version follows the Rust release it ships with (``cargo 1.95.0 (...)``
-gives ``1.95.0``).  A cargo that reports a version below 1.0 numbers itself
-by its own crate version instead, which says nothing about the Rust
-release; the module then takes the version that ``rustc --version``
-reports.  Both commands run in the workspace root, so a
-``rust-toolchain.toml`` there chooses the same toolchain as the build.  They
-run once in a configure step for each cargo program and toolchain file.
+numbers.  The module takes that version from ``cargo -vV``, whose version
+follows the Rust release it ships with (``cargo 1.95.0 (...)`` gives
+``1.95.0``), and the host triple from the same output.  A cargo that
+reports a version below 1.0 numbers itself by its own crate version
+instead, which says nothing about the Rust release; the module then takes
+the version that ``rustc --version`` reports.  Both commands run in the
+workspace root, so a ``rust-toolchain.toml`` there chooses the same
+toolchain as the build.  They run once in a configure step for each cargo
+program and toolchain file.
 #]=======================================================================]
 
 include_guard(GLOBAL)
