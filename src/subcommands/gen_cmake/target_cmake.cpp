@@ -64,7 +64,7 @@ Result<void, IoError> write_library_declarations(std::string_view name, ScriptOu
                                                  const ImportKind& kind,
                                                  DefaultLibraries default_libraries) {
     if (!kind.has_staticlib && !kind.has_cdylib)
-        fatal("assertion failed: has_staticlib || has_cdylib");
+        fatal(out, "assertion failed: has_staticlib || has_cdylib");
     if (kind.has_staticlib) {
         VANDREL_TRY(
             out.write_format("add_library({0}-static STATIC IMPORTED GLOBAL)\n"
@@ -143,7 +143,7 @@ Result<void, IoError> write_config_locations(const ImportTarget& target, ScriptO
                                              const TargetPlatform& platform, ConfigurationMode mode,
                                              std::optional<std::string_view> config_type) {
     if (mode == ConfigurationMode::Multi && !config_type)
-        fatal("write_config_locations: a multi-configuration run needs a configuration type");
+        fatal(out, "write_config_locations: a multi-configuration run needs a configuration type");
     ConfigLocations locations = config_locations(mode, config_type);
     std::string_view name = target.target.name;
     const ImportKind& kind = target.import_kind;
