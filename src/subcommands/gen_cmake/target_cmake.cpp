@@ -21,11 +21,16 @@ constexpr std::string_view binary_dir = "${CMAKE_CURRENT_BINARY_DIR}";
 std::string cmake_quoted_text(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size());
-    for (char c : text) {
-        if (c == '\\' || c == '"' || c == '$')
+    // Paths seldom hold such a character: the runs between them are copied whole.
+    auto run = text.begin();
+    for (auto at = text.begin(); at != text.end(); ++at) {
+        if (*at == '\\' || *at == '"' || *at == '$') {
+            quoted.append(run, at);
             quoted += '\\';
-        quoted += c;
+            run = at;
+        }
     }
+    quoted.append(run, text.end());
     return quoted;
 }
 
