@@ -114,6 +114,8 @@ struct ToolChild {
     std::optional<rlim_t> file_size_limit = std::nullopt;
     // RLIMIT_AS of the tool: how much memory it may map.
     std::optional<rlim_t> address_space_limit = std::nullopt;
+    // The working directory (empty) is removed once the tool stands in it, before it starts.
+    bool remove_working_directory = false;
 };
 
 // Runs the tool as `child` says and waits for it; `err` is what it wrote to standard error,
