@@ -174,9 +174,10 @@ Commands
   ``_vandrel/<workspace>-<hash>/target`` below
   :variable:`CMAKE_CURRENT_BINARY_DIR`; nothing is written to the source
   tree except the ``Cargo.lock`` that cargo creates when the workspace has
-  none.  The artifacts are copied, where they changed, next to the CMake
-  targets of the directory: into :variable:`CMAKE_CURRENT_BINARY_DIR`, or
-  its ``<config>`` subdirectory with a multi-configuration generator.  A
+  none.  The artifacts are placed next to the CMake targets of the
+  directory, as hard links where the file system allows (else copied where
+  they changed): into :variable:`CMAKE_CURRENT_BINARY_DIR`, or its
+  ``<config>`` subdirectory with a multi-configuration generator.  A
   change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of an
   imported package's ``Cargo.toml`` runs the configure step again.
 
