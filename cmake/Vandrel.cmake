@@ -369,7 +369,8 @@ function(_add_cargo_build)
         set(kind shared)
         list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
     endif()
-    _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}")
+    _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}"
+        "${_vandrel_import_config_state}" "${_vandrel_import_native_libraries}")
     add_custom_target("cargo-build_${name}")
     add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
 
@@ -412,13 +413,13 @@ function(_vandrel_add_spelling_aliases name package)
 endfunction()
 
 # Sets properties of the CMake targets of Rust target `name` of `package`, a `kind` (static,
-# shared or executable) of the import whose state `_add_cargo_build` reads:
-# VANDREL_OUT_DIR, the stable path of the package's build-script output; for a cdylib
-# IMPORTED_NO_SONAME; and for a static library, where the import links native libraries, those
-# that the workspace's build scripts link, through a linker script of `INPUT(-l...)` lines that
-# the cargo step writes.
-function(_vandrel_attach_build_outputs name kind package)
-    set(out_dir "${_vandrel_import_config_state}/out/${package}")
+# shared or executable) of the import whose cargo step keeps its state for the configuration in
+# `config_state`: VANDREL_OUT_DIR, the stable path of the package's build-script output; for a
+# cdylib IMPORTED_NO_SONAME; and for a static library, when `native_libraries` is true, the
+# native libraries that the workspace's build scripts link, through a linker script of
+# `INPUT(-l...)` lines that the cargo step writes.
+function(_vandrel_attach_build_outputs name kind package config_state native_libraries)
+    set(out_dir "${config_state}/out/${package}")
     if(kind STREQUAL "executable")
         set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
         return()
@@ -432,10 +433,10 @@ function(_vandrel_attach_build_outputs name kind package)
     endif()
     if(kind STREQUAL "static")
         set_property(TARGET "${name}-static" PROPERTY VANDREL_OUT_DIR "${out_dir}")
-        if(_vandrel_import_native_libraries)
+        if(native_libraries)
             # After the library on the link line, as GNU ld needs it.
             set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
-                "${_vandrel_import_config_state}/native/${name}.ld")
+                "${config_state}/native/${name}.ld")
         endif()
     endif()
 endfunction()
