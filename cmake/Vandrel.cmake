@@ -36,6 +36,7 @@ Commands
       MANIFEST_PATH <path>
       [CRATES <name>...]
       [PROFILE <name>]
+      [TARGET <triple> | TARGET HOST]
       [FEATURES <feature>...]
       [ALL_FEATURES]
       [NO_DEFAULT_FEATURES]
@@ -59,6 +60,12 @@ Commands
     custom profile of the workspace (this needs cargo 1.57 or newer).  By
     default the ``Debug`` configuration uses cargo's ``dev`` profile and
     every other configuration the ``release`` profile.
+
+  ``TARGET <triple>``, ``TARGET HOST``
+    Build this import for the given Rust target, or for the build machine,
+    instead of :variable:`VANDREL_RUST_TARGET`: in a cross build, import a
+    code generator that runs during the build with ``TARGET HOST`` and the
+    libraries for the target.
 
   ``FEATURES <feature>...``, ``ALL_FEATURES``, ``NO_DEFAULT_FEATURES``
     Cargo's ``--features``, ``--all-features`` and
@@ -167,9 +174,10 @@ Commands
   ``_vandrel/<workspace>-<hash>/target`` below
   :variable:`CMAKE_CURRENT_BINARY_DIR`; nothing is written to the source
   tree except the ``Cargo.lock`` that cargo creates when the workspace has
-  none.  The artifacts are copied, where they changed, next to the CMake
-  targets of the directory: into :variable:`CMAKE_CURRENT_BINARY_DIR`, or
-  its ``<config>`` subdirectory with a multi-configuration generator.  A
+  none.  The artifacts are placed next to the CMake targets of the
+  directory, as hard links where the file system allows (else copied where
+  they changed): into :variable:`CMAKE_CURRENT_BINARY_DIR`, or its
+  ``<config>`` subdirectory with a multi-configuration generator.  A
   change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of an
   imported package's ``Cargo.toml`` runs the configure step again.
 
@@ -186,9 +194,23 @@ Cache Variables
 
 .. variable:: VANDREL_RUST_TARGET
 
-  The Rust target triple to build for.  Default: the host triple that
-  ``rustc -vV`` reports, with ``rustc`` taken from the directory of
-  :variable:`VANDREL_CARGO` or else from the ``PATH``.
+  The Rust target triple to build for.  Default: when CMake cross-compiles,
+  the Rust name of the triple that the toolchain's compiler builds for
+  (``CMAKE_<LANG>_COMPILER_TARGET``, else what ``-dumpmachine`` prints:
+  ``x86_64-w64-mingw32`` gives ``x86_64-pc-windows-gnu``,
+  ``aarch64-linux-gnu`` gives ``aarch64-unknown-linux-gnu``); otherwise the
+  host triple that ``rustc -vV`` reports, with ``rustc`` taken from the
+  directory of :variable:`VANDREL_CARGO` or else from the ``PATH``.  The
+  configure step fails when that target's standard library is not
+  installed.
+
+  For a target other than the build machine, cargo links with the CMake
+  toolchain's C (else C++) compiler, with its ``CMAKE_<LANG>_COMPILER_TARGET``
+  and ``CMAKE_SYSROOT``, unless the workspace's ``.cargo/config.toml`` or
+  ``CARGO_TARGET_<TRIPLE>_LINKER`` names a linker; build scripts that compile
+  C with the ``cc`` crate get ``CC_<triple>``, ``CXX_<triple>`` and
+  ``AR_<triple>`` from the toolchain.  The build machine's side keeps
+  cargo's defaults.
 
 .. variable:: VANDREL_EXECUTABLE
 
@@ -207,14 +229,15 @@ The toolchain version
 
 The tool decides which system libraries to link and whether a custom
 profile is allowed by comparing the toolchain version with Rust release
-numbers.  The module takes that version from ``cargo --version``, whose
-version follows the Rust release it ships with (``cargo 1.95.0 (...)``
-gives ``1.95.0``).  A cargo that reports a version below 1.0 numbers itself
-by its own crate version instead, which says nothing about the Rust
-release; the module then takes the version that ``rustc --version``
-reports.  Both commands run in the workspace root, so a
-``rust-toolchain.toml`` there chooses the same toolchain as the build.  They
-run once in a configure step for each cargo program and toolchain file.
+numbers.  The module takes that version from ``cargo -vV``, whose version
+follows the Rust release it ships with (``cargo 1.95.0 (...)`` gives
+``1.95.0``), and the host triple from the same output.  A cargo that
+reports a version below 1.0 numbers itself by its own crate version
+instead, which says nothing about the Rust release; the module then takes
+the version that ``rustc --version`` reports.  Both commands run in the
+workspace root, so a ``rust-toolchain.toml`` there chooses the same
+toolchain as the build.  They run once in a configure step for each cargo
+program and toolchain file.
 #]=======================================================================]
 
 include_guard(GLOBAL)
@@ -226,6 +249,7 @@ endif()
 
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelRustTarget.cmake")
 
 # The functions below use no variables of this file: when a project adds a Vandrel source tree
 # with add_subdirectory(), this file is included in that subdirectory, and its variables would
@@ -234,7 +258,7 @@ cmake_policy(VERSION 3.25)
 function(vandrel_import_crate)
     cmake_parse_arguments(PARSE_ARGV 0 arg
         "NO_DEFAULT_LIBRARIES;ALL_FEATURES;NO_DEFAULT_FEATURES;EXCLUDE_FROM_ALL"
-        "MANIFEST_PATH;PROFILE" "CRATES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
+        "MANIFEST_PATH;PROFILE;TARGET" "CRATES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "vandrel_import_crate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -258,34 +282,42 @@ function(vandrel_import_crate)
     option(VANDREL_ALWAYS_RUN_CARGO
         "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
     _vandrel_workspace_root(root "${manifest}")
-    _vandrel_state_folder(state "${root}" "${manifest}")
     _vandrel_toolchain_version(toolchain_version "${root}")
-    _vandrel_default_rust_target("${root}")
-    _vandrel_check_rust_target("${root}")
-    _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}")
+    _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
+    _vandrel_check_rust_target("${root}" "${triple}")
+    # An import for a triple of its own keeps its state apart from the same workspace's others.
+    _vandrel_state_folder(state "${root}" "${manifest}${arg_TARGET}")
+    _vandrel_cross_settings(cross_settings "${triple}" "${root}")
+    _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}"
+        "${cross_settings}")
     _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
         "${arg_NO_DEFAULT_LIBRARIES}")
     set(script "${state}/targets.cmake")
     message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
     _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
-        --target "${VANDREL_RUST_TARGET}" --cargo-version "${toolchain_version}"
+        --target "${triple}" --cargo-version "${toolchain_version}"
         ${configuration_options} ${import_options} -o "${script}")
     if(tool_output MATCHES "WARNING: ")
-        message(WARNING "vandrel: the Rust target ${VANDREL_RUST_TARGET} was not recognized; "
+        message(WARNING "vandrel: the Rust target ${triple} was not recognized; "
             "its static libraries get no default system libraries.")
     endif()
 
     # The state of this import, which the script's _add_cargo_build calls read and add to.
     _vandrel_driver_name(_vandrel_import_driver "${state}")
     _vandrel_config_state(_vandrel_import_config_state "${state}")
-    set(_vandrel_import_native_libraries TRUE)
+    _vandrel_linker_reads_scripts(_vandrel_import_native_libraries)
     if(arg_NO_DEFAULT_LIBRARIES)
         set(_vandrel_import_native_libraries FALSE)
     endif()
-    foreach(record IN ITEMS packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages manifests artifacts)
         set(_vandrel_import_${record} "")
     endforeach()
     include("${script}")
+    # After every target of the script, so that an alias never takes a name the script declares.
+    foreach(library IN LISTS _vandrel_import_libraries)
+        string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
+        _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+    endforeach()
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
@@ -296,11 +328,12 @@ function(vandrel_import_crate)
         set(all "")
     endif()
     _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} STATE "${state}"
-        ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}"
+        ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}" TRIPLE "${triple}"
         CARGO_OPTIONS ${cargo_options} ENVIRONMENT ${arg_ENVIRONMENT}
         MANIFESTS "${_vandrel_import_manifests}" PACKAGES ${_vandrel_import_packages}
         ARTIFACTS ${_vandrel_import_artifacts})
-    _vandrel_add_configure_depends("${root}/Cargo.toml" "${root}/Cargo.lock" "${manifest}")
+    _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
+        "${_vandrel_import_manifests}")
 endfunction()
 
 #[[
@@ -326,29 +359,30 @@ function(_add_cargo_build)
         endif()
     endforeach()
 
+    # Called once for every imported target: it keeps to a few commands.
     set(name "${arg_TARGET}")
-    # The parsed value keeps a semicolon of the path escaped.
-    string(REPLACE "\\;" ";" arg_MANIFEST_PATH "${arg_MANIFEST_PATH}")
-    _vandrel_attach_build_outputs("${name}" "${arg_PACKAGE}" "${_vandrel_import_config_state}"
-        "${_vandrel_import_native_libraries}")
-    _vandrel_add_spelling_aliases("${name}" "${arg_PACKAGE}")
+    set(kind executable)
+    if(TARGET "${name}-static")
+        set(kind static)
+        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
+    elseif(TARGET "${name}-shared")
+        set(kind shared)
+        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
+    endif()
+    _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}"
+        "${_vandrel_import_config_state}" "${_vandrel_import_native_libraries}")
     add_custom_target("cargo-build_${name}")
     add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
 
     list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
+    # The parsed value keeps a semicolon of the path escaped.
+    string(REPLACE "\\;" ";" manifest "${arg_MANIFEST_PATH}")
     # Lines, not a list: a path may hold a semicolon or a bracket.
-    string(APPEND _vandrel_import_manifests "${arg_MANIFEST_PATH}\n")
-    _vandrel_add_configure_depends("${arg_MANIFEST_PATH}")
-    set(kind executable)
-    if(TARGET "${name}-static")
-        set(kind static)
-    elseif(TARGET "${name}-shared")
-        set(kind shared)
-    endif()
+    string(APPEND _vandrel_import_manifests "${manifest}\n")
     foreach(file IN LISTS arg_BYPRODUCTS)
         list(APPEND _vandrel_import_artifacts "${name}|${kind}|${arg_PACKAGE}|${file}")
     endforeach()
-    foreach(record IN ITEMS packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
 endfunction()
@@ -378,28 +412,32 @@ function(_vandrel_add_spelling_aliases name package)
     endforeach()
 endfunction()
 
-# Sets properties of the CMake targets of Rust target `name` of `package` whose cargo step keeps
-# its state for the configuration in `config_state`: VANDREL_OUT_DIR, the stable path of the
-# package's build-script output; for a cdylib IMPORTED_NO_SONAME; and for a static library,
-# unless `native_libraries` is false, the native libraries that the crate's build scripts link,
-# through a linker script of `INPUT(-l...)` lines that the cargo step writes.
-function(_vandrel_attach_build_outputs name package config_state native_libraries)
+# Sets properties of the CMake targets of Rust target `name` of `package`, a `kind` (static,
+# shared or executable) of the import whose cargo step keeps its state for the configuration in
+# `config_state`: VANDREL_OUT_DIR, the stable path of the package's build-script output; for a
+# cdylib IMPORTED_NO_SONAME; and for a static library, when `native_libraries` is true, the
+# native libraries that the workspace's build scripts link, through a linker script of
+# `INPUT(-l...)` lines that the cargo step writes.
+function(_vandrel_attach_build_outputs name kind package config_state native_libraries)
     set(out_dir "${config_state}/out/${package}")
-    foreach(target IN ITEMS "${name}" "${name}-static" "${name}-shared")
-        if(TARGET "${target}")
-            set_property(TARGET "${target}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
-        endif()
-    endforeach()
+    if(kind STREQUAL "executable")
+        set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        return()
+    endif()
+    set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
     if(TARGET "${name}-shared")
         # A cdylib has no SONAME: link it by name and search path, so that the program finds it
         # wherever the build tree puts the program.
         set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
+        set_property(TARGET "${name}-shared" PROPERTY VANDREL_OUT_DIR "${out_dir}")
     endif()
-    _vandrel_linker_reads_scripts(linker_scripts)
-    if(TARGET "${name}-static" AND native_libraries AND linker_scripts)
-        # After the library on the link line, as GNU ld needs it.
-        set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
-            "${config_state}/native/${name}.ld")
+    if(kind STREQUAL "static")
+        set_property(TARGET "${name}-static" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        if(native_libraries)
+            # After the library on the link line, as GNU ld needs it.
+            set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+                "${config_state}/native/${name}.ld")
+        endif()
     endif()
 endfunction()
 
@@ -451,14 +489,9 @@ function(_vandrel_cargo_options out_var profile features all_features no_default
         list(APPEND options --no-default-features)
     endif()
     if(rustflags)
-        set(array "")
-        foreach(flag IN LISTS rustflags)
-            _vandrel_toml_string(flag "${flag}")
-            list(APPEND array "${flag}")
-        endforeach()
-        list(JOIN array ", " array)
+        _vandrel_toml_array(array ${rustflags})
         # Arrays from several configuration sources are joined: these come after the workspace's.
-        list(APPEND options --config "build.rustflags = [${array}]")
+        list(APPEND options --config "build.rustflags = ${array}")
     endif()
     list(APPEND options ${ARGN})
     set(${out_var} "${options}" PARENT_SCOPE)
@@ -471,7 +504,7 @@ endfunction()
 # sources in cargo's dep-info files, on the MANIFESTS and the files cargo reads besides them,
 # and on the step's own plan, which holds every option.
 function(_vandrel_add_cargo_step)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL" "DRIVER;STATE;ROOT;MANIFEST;PROFILE"
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL" "DRIVER;STATE;ROOT;MANIFEST;PROFILE;TRIPLE"
         "CARGO_OPTIONS;ENVIRONMENT;PACKAGES;MANIFESTS;ARTIFACTS")
     _vandrel_config_state(config_state "${arg_STATE}")
     set(destination "${CMAKE_CURRENT_BINARY_DIR}")
@@ -494,7 +527,9 @@ function(_vandrel_add_cargo_step)
     list(JOIN packages "\n" packages)
     _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
     _vandrel_lines(options ${arg_CARGO_OPTIONS})
+    _vandrel_cross_environment(cross_environment "${arg_TRIPLE}" "${arg_ROOT}")
     _vandrel_cargo_environment(environment ${arg_ENVIRONMENT})
+    string(PREPEND environment "${cross_environment}")
     _vandrel_step_inputs(inputs "${arg_ROOT}")
     set(plan "${config_state}/cargo-step.cmake")
     set(stamp "${config_state}/cargo.stamp")
@@ -504,10 +539,10 @@ function(_vandrel_add_cargo_step)
     string(CONCAT text
         "set(root [==[${arg_ROOT}]==])\n"
         "set(command [==[${VANDREL_CARGO}\nbuild\n--config\n${config_state}/.cargo/config\n"
-        "--manifest-path\n${arg_MANIFEST}\n--target\n${VANDREL_RUST_TARGET}\n"
+        "--manifest-path\n${arg_MANIFEST}\n--target\n${arg_TRIPLE}\n"
         "--message-format\njson-render-diagnostics\n${packages}\n${options}]==])\n"
         "set(environment [==[${environment}]==])\n"
-        "set(artifact_dir [==[${arg_STATE}/target/${VANDREL_RUST_TARGET}/${profile_dir}]==])\n"
+        "set(artifact_dir [==[${arg_STATE}/target/${arg_TRIPLE}/${profile_dir}]==])\n"
         "set(destination [==[${destination}]==])\n"
         "set(config_state [==[${config_state}]==])\n"
         "set(artifacts [==[${arg_ARTIFACTS}]==])\n"
@@ -730,6 +765,12 @@ endfunction()
 # one that fails, leaves it to the tool, whose `cargo metadata` reports what went wrong.
 function(_vandrel_workspace_root out_var manifest)
     cmake_path(GET manifest PARENT_PATH manifest_dir)
+    # The manifest of a workspace's root names it so; then no cargo needs to be asked.
+    file(READ "${manifest}" text)
+    if(text MATCHES "(^|\n)[ \t]*\\[workspace\\][ \t]*(#[^\n]*)?(\r?\n|$)")
+        set(${out_var} "${manifest_dir}" PARENT_SCOPE)
+        return()
+    endif()
     execute_process(
         COMMAND "${VANDREL_CARGO}" locate-project --workspace --message-format plain
             --manifest-path "${manifest}"
@@ -774,13 +815,16 @@ function(_vandrel_import_options out_var crates profile no_default_libraries)
     set(${out_var} "${options}" PARENT_SCOPE)
 endfunction()
 
-# Makes a change of the files given, where they exist, run the configure step again.  A path that
-# CMake's lists cannot hold (with a semicolon or a bracket) is left to the cargo step's own
-# dependencies.
-function(_vandrel_add_configure_depends)
-    foreach(index RANGE ${ARGC})
-        if(index LESS ARGC AND EXISTS "${ARGV${index}}" AND NOT ARGV${index} MATCHES "[][;]")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ARGV${index}}")
+# Makes a change of the files in the lines of `files` and `more_files`, where they exist, run the
+# configure step again.  A path that CMake's lists cannot hold (with a semicolon or a bracket) is
+# left to the cargo step's own dependencies.
+function(_vandrel_add_configure_depends files more_files)
+    string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" files "${files}${more_files}")
+    string(REPLACE "\n" ";" files "${files}")
+    list(REMOVE_DUPLICATES files)
+    foreach(file IN LISTS files)
+        if(EXISTS "${file}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
         endif()
     endforeach()
 endfunction()
@@ -806,7 +850,7 @@ endfunction()
 
 # Writes `.cargo/config` into each configuration folder below `state` and sets `args_var` to
 # the gen-cmake options that name those folders.
-function(_vandrel_write_cargo_configs args_var state toolchain_version)
+function(_vandrel_write_cargo_configs args_var state toolchain_version cross_settings)
     _vandrel_toml_string(target_dir_toml "${state}/target")
     set(settings "target-dir = ${target_dir_toml}\n")
     # A workspace that sets build.build-dir would otherwise put cargo's intermediate files
@@ -829,13 +873,15 @@ function(_vandrel_write_cargo_configs args_var state toolchain_version)
             message(FATAL_ERROR "vandrel_import_crate: CMAKE_CONFIGURATION_TYPES is empty.")
         endif()
         foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
-            _vandrel_write_cargo_config("${state}/${config}" "${config}" "${settings}${build_dir}")
+            _vandrel_write_cargo_config("${state}/${config}" "${config}"
+                "${settings}${build_dir}${cross_settings}")
             # The artifacts of each configuration are copied here.
             file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${config}")
             list(APPEND args --configuration-types "${config}")
         endforeach()
     else()
-        _vandrel_write_cargo_config("${state}" "${CMAKE_BUILD_TYPE}" "${settings}${build_dir}")
+        _vandrel_write_cargo_config("${state}" "${CMAKE_BUILD_TYPE}"
+            "${settings}${build_dir}${cross_settings}")
         if(NOT "${CMAKE_BUILD_TYPE}" STREQUAL "")
             list(APPEND args --configuration-type "${CMAKE_BUILD_TYPE}")
         endif()
@@ -854,6 +900,19 @@ function(_vandrel_write_cargo_config folder config settings)
         "${settings}")
     # Rewritten only when it changes.
     file(CONFIGURE OUTPUT "${folder}/.cargo/config" CONTENT "@_vandrel_cargo_config@" @ONLY)
+endfunction()
+
+# Sets `out_var` to the arguments after it as a TOML array of strings.
+function(_vandrel_toml_array out_var)
+    set(array "")
+    foreach(index RANGE 1 ${ARGC})
+        if(index LESS ARGC)
+            _vandrel_toml_string(item "${ARGV${index}}")
+            list(APPEND array "${item}")
+        endif()
+    endforeach()
+    list(JOIN array ", " array)
+    set(${out_var} "[${array}]" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to `text` as a TOML basic string.
@@ -962,8 +1021,21 @@ function(_vandrel_query out_var program working_dir)
 endfunction()
 
 # Sets `out_var` to the toolchain version of the workspace in `working_dir`, asked once in a
-# configure run for each cargo program and toolchain file of the workspace.
+# configure run for each cargo program and toolchain file of the workspace; keeps the host
+# triple that cargo reports for _vandrel_host_triple.
 function(_vandrel_toolchain_version out_var working_dir)
+    _vandrel_toolchain_key(key "${working_dir}")
+    get_property(version GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}")
+    if(NOT version)
+        _vandrel_query_toolchain_version(version host "${working_dir}")
+        set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}" "${version}")
+        set_property(GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${key}" "${host}")
+    endif()
+    set(${out_var} "${version}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to a key for VANDREL_CARGO and the toolchain files of `working_dir`.
+function(_vandrel_toolchain_key out_var working_dir)
     set(key "${VANDREL_CARGO}")
     foreach(file IN ITEMS rust-toolchain.toml rust-toolchain)
         if(EXISTS "${working_dir}/${file}")
@@ -972,65 +1044,33 @@ function(_vandrel_toolchain_version out_var working_dir)
         endif()
     endforeach()
     string(SHA1 key "${key}")
-    get_property(version GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}")
-    if(NOT version)
-        _vandrel_query_toolchain_version(version "${working_dir}")
-        set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}" "${version}")
-    endif()
-    set(${out_var} "${version}" PARENT_SCOPE)
+    set(${out_var} "${key}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the toolchain version: cargo's own, or rustc's when cargo numbers itself
-# below 1.0 (see "The toolchain version" above).
-function(_vandrel_query_toolchain_version out_var working_dir)
+# Sets `version_var` to the toolchain version, cargo's own or rustc's when cargo numbers itself
+# below 1.0 (see "The toolchain version" above), and `host_var` to the host triple, both from
+# one `cargo -vV`.
+function(_vandrel_query_toolchain_version version_var host_var working_dir)
     set(version_pattern "([0-9]+)\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.-]+)?(\\+[0-9A-Za-z.-]+)?")
-    _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" --version)
+    _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" -vV)
+    if(NOT cargo_output MATCHES "\nhost: ([^\n]+)")
+        message(FATAL_ERROR "vandrel_import_crate: '${VANDREL_CARGO} -vV' names no host triple; "
+            "set VANDREL_RUST_TARGET to the target triple.")
+    endif()
+    set(${host_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
     if(cargo_output MATCHES "^cargo (${version_pattern})" AND NOT CMAKE_MATCH_2 EQUAL 0)
-        set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+        set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
         return()
     endif()
     _vandrel_find_rustc(rustc)
     _vandrel_query(rustc_output "${rustc}" "${working_dir}" --version)
     if(NOT rustc_output MATCHES "^rustc (${version_pattern})")
-        string(STRIP "${cargo_output}" cargo_output)
+        string(REGEX REPLACE "\n.*" "" cargo_output "${cargo_output}")
         string(STRIP "${rustc_output}" rustc_output)
         message(FATAL_ERROR "vandrel_import_crate: no toolchain version in '${cargo_output}' "
             "nor in '${rustc_output}'.")
     endif()
-    set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
-
-# Gives VANDREL_RUST_TARGET its default, the host triple of rustc, unless it has a value.
-function(_vandrel_default_rust_target working_dir)
-    if(DEFINED VANDREL_RUST_TARGET AND NOT VANDREL_RUST_TARGET STREQUAL "")
-        return()
-    endif()
-    _vandrel_find_rustc(rustc)
-    _vandrel_query(rustc_output "${rustc}" "${working_dir}" -vV)
-    if(NOT rustc_output MATCHES "\nhost: ([^\n]+)")
-        message(FATAL_ERROR "vandrel_import_crate: '${rustc} -vV' names no host triple; set "
-            "VANDREL_RUST_TARGET to the target triple.")
-    endif()
-    set(VANDREL_RUST_TARGET "${CMAKE_MATCH_1}" CACHE STRING "The Rust target triple to build for"
-        FORCE)
-endfunction()
-
-# Fails when the standard library of VANDREL_RUST_TARGET is not installed for the rustc beside
-# cargo, naming the fix; checked once for each rustc and target.
-function(_vandrel_check_rust_target working_dir)
-    _vandrel_find_rustc(rustc)
-    string(SHA1 key "${rustc}|${VANDREL_RUST_TARGET}")
-    if(_VANDREL_STANDARD_LIBRARY_FOUND_${key})
-        return()
-    endif()
-    _vandrel_query(sysroot "${rustc}" "${working_dir}" --print sysroot)
-    string(STRIP "${sysroot}" sysroot)
-    if(NOT IS_DIRECTORY "${sysroot}/lib/rustlib/${VANDREL_RUST_TARGET}/lib")
-        message(FATAL_ERROR "vandrel_import_crate: the Rust standard library for "
-            "${VANDREL_RUST_TARGET} is not installed in ${sysroot}; install it with "
-            "`rustup target add ${VANDREL_RUST_TARGET}`, or set VANDREL_RUST_TARGET.")
-    endif()
-    set(_VANDREL_STANDARD_LIBRARY_FOUND_${key} TRUE CACHE INTERNAL "")
+    set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
 # Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,
@@ -1042,6 +1082,8 @@ function(_vandrel_find_tool)
         string(APPEND bootstrapped ".exe")
     endif()
     get_property(built_in_this_run GLOBAL PROPERTY _VANDREL_TOOL_BUILT)
+    # Set by the CMakeLists of a Vandrel source tree that the project added.
+    get_property(source_dir GLOBAL PROPERTY VANDREL_SOURCE_DIR)
     if(built_in_this_run OR (VANDREL_EXECUTABLE AND NOT VANDREL_EXECUTABLE STREQUAL bootstrapped))
         return()
     endif()
@@ -1049,8 +1091,7 @@ function(_vandrel_find_tool)
     if(TARGET Vandrel::vandrel)
         get_target_property(installed Vandrel::vandrel LOCATION)
         set(VANDREL_EXECUTABLE "${installed}" CACHE FILEPATH "${doc}" FORCE)
-    elseif(EXISTS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/main.cpp")
-        cmake_path(GET CMAKE_CURRENT_FUNCTION_LIST_DIR PARENT_PATH source_dir)
+    elseif(source_dir)
         _vandrel_build_tool("${source_dir}" "${CMAKE_BINARY_DIR}/_vandrel/tool")
         set_property(GLOBAL PROPERTY _VANDREL_TOOL_BUILT TRUE)
         set(VANDREL_EXECUTABLE "${bootstrapped}" CACHE FILEPATH "${doc}" FORCE)

@@ -3,7 +3,7 @@
 #   cmake -DPLAN=<config state>/cargo-step.cmake -P VandrelCargoStep.cmake
 #
 # Runs cargo, whose progress and diagnostics go straight to the terminal while its JSON messages
-# go to a file; copies every artifact to the destination where it differs, so that an unchanged
+# go to a file; places every artifact at the destination as a hard link, so that an unchanged
 # library relinks nothing; exposes each imported package's build-script output at a stable path
 # and writes the native libraries that the build scripts link into a linker script per static
 # library; merges cargo's dep-info files of the imported targets and the other inputs
@@ -196,6 +196,18 @@ function(read_build_script_messages)
     set(linker_script "${linker_script}" PARENT_SCOPE)
 endfunction()
 
+# Puts the artifact `source` at `destination` as a hard link, made anew in every run: no data is
+# copied, and the link carries the artifact's own time stamp, which changes only when cargo
+# writes the artifact again, so an unchanged library relinks nothing.  Where no hard link can be
+# made, a copy written only when the content differs does the same.
+function(place_artifact source destination)
+    file(REMOVE "${destination}")
+    file(CREATE_LINK "${source}" "${destination}" RESULT failed)
+    if(failed)
+        file(COPY_FILE "${source}" "${destination}" ONLY_IF_DIFFERENT)
+    endif()
+endfunction()
+
 # Points `<config_state>/out/<package>` at the package's build-script output, or removes it
 # when the package has no build script.
 function(expose_out_dir package out_dir)
@@ -242,7 +254,7 @@ foreach(record IN LISTS artifacts)
         message(FATAL_ERROR "vandrel: cargo succeeded but did not build ${artifact_dir}/${file}, "
             "the file of the Rust target ${target}.")
     endif()
-    file(COPY_FILE "${artifact_dir}/${file}" "${destination}/${file}" ONLY_IF_DIFFERENT)
+    place_artifact("${artifact_dir}/${file}" "${destination}/${file}")
     if(copies_are_inputs)
         string(APPEND inputs "\n${destination}/${file}")
     endif()

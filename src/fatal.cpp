@@ -17,6 +17,12 @@ void fatal(std::string_view message) {
     ::_exit(exit_code(ExitStatus::stop));
 }
 
+void fatal(ScriptOutput& output, std::string_view message) {
+    // A failed write is not reported: the stop that follows ends the run with its own message.
+    (void)output.flush();
+    fatal(message);
+}
+
 void fatal(std::string_view message, std::string_view detail) {
     std::string line(message);
     line += ": ";

@@ -44,6 +44,8 @@ constexpr int small_pipe_capacity = 4096;
     }
     if (::chdir(child.working_directory.c_str()) != 0 || ::dup2(stderr_fd, STDERR_FILENO) < 0)
         ::_exit(exec_failed_status);
+    if (child.remove_working_directory && ::rmdir(child.working_directory.c_str()) != 0)
+        ::_exit(exec_failed_status);
     if (stdout_fd >= 0 ? ::dup2(stdout_fd, STDOUT_FILENO) < 0 : ::close(STDOUT_FILENO) != 0)
         ::_exit(exec_failed_status);
     for (const EnvironmentVariable& variable : child.environment)

@@ -121,6 +121,8 @@ struct ToolChild {
     std::optional<rlim_t> address_space_limit = std::nullopt;
     // Starts the tool with SIGCHLD ignored, as some parents leave it.
     bool sigchld_ignored = false;
+    // The working directory (empty) is removed once the tool stands in it, before it starts.
+    bool remove_working_directory = false;
 };
 
 // Runs the tool as `child` says and waits for it; `err` is what it wrote to standard error,

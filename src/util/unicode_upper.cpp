@@ -70,6 +70,12 @@ std::string unicode_upper(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
+        // ASCII, all that most configuration names hold, maps by itself: a-z to A-Z.
+        if (const auto byte = static_cast<unsigned char>(utf8.front()); byte < 0x80) {
+            out += static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+            utf8.remove_prefix(1);
+            continue;
+        }
         auto decoded = decode_front(utf8);
         if (!decoded) {
             out += utf8.front();

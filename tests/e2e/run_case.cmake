@@ -9,7 +9,7 @@
 #         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file>] [-DCONFIGURE_ERROR=<regex>]
 #         [-DCHECK_INCREMENTAL=ON] [-DBUILD_EXPECT=<regex>] [-DINSTALL_FILES=<path>|...]
 #         [-DFOLDER_SUFFIX=<text>] [-DWORKSPACE_FOLDER=<name>] [-DCONFIGURE_EXPECT=<regex>]
-#         -P run_case.cmake
+#         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -25,6 +25,9 @@
 # project imports through E2E_MANIFEST; in both, %3B stands for ";" and %5D for "]", which a
 # CMake list cannot carry.  PROGRAM=none runs no program; CONFIGS=NONE builds once
 # without a build type.  CONFIGURE_EXPECT must match what a successful configure step printed.
+# PROGRAM may list several programs; RUNNER runs them (wine, in a Wine prefix of the case's
+# own).  EXPECT_BINARY names a file below the build folder (of the first configuration in a
+# multi-configuration tree) whose strings must match the pattern.
 # BUILD_EXPECT must match what the first build of each configuration printed; INSTALL_FILES
 # are paths below the prefix that `cmake --install` of each configuration must create.
 # CHECK_INCREMENTAL, for the test project with VANDREL_CARGO set to logging_cargo, counts the
@@ -41,7 +44,8 @@ foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
         message(FATAL_ERROR "run_case.cmake: -D${required}=... is required")
     endif()
 endforeach()
-foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES)
+foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES PROGRAM
+        EXPECT_BINARY)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
 endforeach()
 string(REPLACE "," ";" CONFIGS "${CONFIGS}")
@@ -59,6 +63,12 @@ foreach(folder_argument IN ITEMS FOLDER_SUFFIX WORKSPACE_FOLDER)
 endforeach()
 set(source_dir "${CASE_DIR}/source tree${FOLDER_SUFFIX}")
 set(build_dir "${CASE_DIR}/build tree${FOLDER_SUFFIX}")
+if(RUNNER STREQUAL "wine")
+    set(ENV{WINEPREFIX} "${CASE_DIR}/wine")
+    set(ENV{WINEDEBUG} "-all")
+    # No downloads of Wine's .NET and HTML engines, which the programs do not need.
+    set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+endif()
 # Where logging_cargo writes down each start of cargo.
 set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(ENV{E2E_CARGO_LOG} "${cargo_log}")
@@ -138,12 +148,18 @@ function(run_program config)
     if(PROGRAM STREQUAL "none")
         return()
     endif()
+    foreach(name IN LISTS PROGRAM)
+        run_one_program("${config}" "${name}")
+    endforeach()
+endfunction()
+
+function(run_one_program config name)
     if(GENERATOR MATCHES "Multi-Config")
-        set(program "${build_dir}/${config}/${PROGRAM}")
+        set(program "${build_dir}/${config}/${name}")
     else()
-        set(program "${build_dir}/${PROGRAM}")
+        set(program "${build_dir}/${name}")
     endif()
-    run_step("run ${config}" 0 "${program}")
+    run_step("run ${name} ${config}" 0 ${RUNNER} "${program}")
     set(patterns ${EXPECT})
     if(ASSERTIONS STREQUAL "on" OR (ASSERTIONS STREQUAL "by-config" AND config STREQUAL "Debug"))
         list(APPEND patterns "\nassertions: on\n")
@@ -151,7 +167,7 @@ function(run_program config)
         list(APPEND patterns "\nassertions: off\n")
     endif()
     foreach(pattern IN LISTS patterns)
-        expect_match("the output of ${PROGRAM} (${config})" "${output}" "${pattern}")
+        expect_match("the output of ${name} (${config})" "${output}" "${pattern}")
     endforeach()
 endfunction()
 
@@ -204,6 +220,18 @@ foreach(config IN LISTS CONFIGS)
         install_and_check("${config}")
     endif()
 endforeach()
+if(EXPECT_BINARY)
+    list(GET EXPECT_BINARY 0 binary)
+    list(GET EXPECT_BINARY 1 pattern)
+    list(GET CONFIGS 0 config)
+    if(GENERATOR MATCHES "Multi-Config")
+        set(binary "${config}/${binary}")
+    endif()
+    file(STRINGS "${build_dir}/${binary}" found REGEX "${pattern}")
+    if(NOT found)
+        message(FATAL_ERROR "e2e: ${binary} holds no '${pattern}'")
+    endif()
+endif()
 foreach(pattern IN LISTS EXPECT_FILES)
     file(GLOB_RECURSE found LIST_DIRECTORIES true "${build_dir}/${pattern}")
     if(NOT found)

@@ -22,6 +22,8 @@ const std::string not_found =
 constexpr int many_targets = 1000;
 constexpr std::string_view first_import_block = "add_library(";
 constexpr std::string_view first_location = "PROPERTY IMPORTED_LOCATION";
+constexpr std::string_view first_location_line =
+    "set_property(TARGET alpha-static PROPERTY IMPORTED_LOCATION";
 
 // One package whose `count` targets are libraries with both flavours, as cargo's one line.
 std::string many_targets_metadata(int count) {
@@ -152,6 +154,24 @@ TEST_F(GenCmakeLateFailure, StartingDirectoryGoneBeforeTheLocationsStops) {
     EXPECT_EQ(result.status, stop_status);
     EXPECT_EQ(result.err, "Could not get current directory!: " + not_found + "\n");
     EXPECT_EQ(result.out.find(first_location), std::string::npos);
+}
+
+// The starting directory is gone before the run starts: the stop comes after the import blocks,
+// and the out-file keeps all that was written before it.
+TEST_F(GenCmakeLateFailure, StopAfterTheImportBlocksKeepsThemInTheOutFile) {
+    add_cargo_config(dir() / "conf");
+    fs::create_directory(dir() / "start");
+    const fs::path out_file = dir() / "deps.cmake";
+    ToolChild child = gen_cmake_child(
+        metadata_line_file("two_packages", dir()),
+        linux_arguments({"--configuration-root", (dir() / "conf").string(), "-o", out_file}),
+        dir() / "start");
+    child.remove_working_directory = true;
+    VandrelRun result = run_tool(child);
+    EXPECT_EQ(result.status, stop_status);
+    EXPECT_EQ(result.err, "Could not get current directory!: " + not_found + "\n");
+    std::string expected = golden_script("linux_two_packages");
+    EXPECT_EQ(read_file(out_file), expected.substr(0, expected.find(first_location_line)));
 }
 
 TEST_F(GenCmakeLateFailure, StartingDirectoryGoneWhileWritingLocationsStopsAfterThem) {
