@@ -181,8 +181,12 @@ Commands
   change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of an
   imported package's ``Cargo.toml`` runs the configure step again.
 
-  A package whose library and executable have the same name yields two
-  CMake targets of that name, and the configure step fails.
+  A ``bin`` named like an imported library's interface target ``<name>``
+  (in either cargo spelling), as in cargo's default layout of a package
+  with a ``src/lib.rs`` and a ``src/main.rs``, is imported as
+  ``<name>-bin``, with ``cargo-build_<name>-bin``; its file keeps the name
+  ``<name>``.  Any other CMake name that two imported targets would declare
+  fails the configure step, naming both packages.
 
 Cache Variables
 ^^^^^^^^^^^^^^^
