@@ -429,6 +429,10 @@ def seconds_text(seconds):
     return f"{seconds * 1e3:.1f} ms" if seconds < 1 else f"{seconds:.2f} s"
 
 
+def ratio_text(ratio):
+    return f"{ratio:.0f}" if ratio >= 100 else f"{ratio:.3g}"
+
+
 def starts_text(samples):
     """The cargo starts of a build, as the median count over the rounds, with the range where
     the rounds differ."""
@@ -444,7 +448,8 @@ def comparison_row(figure, members, samples, ours, reference, aim):
     paired = [a / b for a, b in zip(mine, theirs)]
     low, _, high = statistics.quantiles(paired, n=4)
     return (figure, str(members), seconds_text(median(mine)), seconds_text(median(theirs)),
-            f"{ratio:.3g}", f"{median(paired):.3g}; {low:.3g} to {high:.3g}",
+            ratio_text(ratio), f"{ratio_text(median(paired))}; {ratio_text(low)} to "
+            f"{ratio_text(high)}",
             f"{starts_text(samples[ours])} / {starts_text(samples[reference])}", f"≤ {aim}",
             common.mark(ratio <= aim))
 
