@@ -21,8 +21,9 @@ own. Then, as interleaved rounds (the order rotates each round), with medians:
   - a fresh configure of a project importing the 300-member workspace of
     ../shared/bench/make_workspace.py, against one `cargo metadata`.
 
-Every cargo start, on either side, goes through a logging cargo (given to the module as
-VANDREL_CARGO) that appends it to a file, so each build's cargo starts are counted.
+Every cargo run, on either side, goes through a logging cargo (given to the module as
+VANDREL_CARGO) that appends when it started and ended to a file, so each build's cargo starts are
+counted, and the time in which a cargo ran is told from the rest of the build.
 """
 import argparse
 import importlib.machinery
@@ -73,12 +74,18 @@ class Bench:
         self.real_cargo = shutil.which("cargo")
         if self.real_cargo is None:
             raise SystemExit("cargo is not on the PATH")
-        self.cargo_log = os.path.join(work, "cargo-starts.log")
+        self.cargo_log = os.path.join(work, "cargo-runs.log")
         self.cargo = os.path.join(work, "logging-cargo", "cargo")
         os.makedirs(os.path.dirname(self.cargo), exist_ok=True)
-        common.write_file(self.cargo, "#!/bin/sh\n# Appends each start to a file, then runs cargo.\n"
-                          f"printf '%s\\n' \"$*\" >> '{self.cargo_log}'\n"
-                          f"exec '{self.real_cargo}' \"$@\"\n", 0o755)
+        common.write_file(self.cargo, "#!/bin/bash\n"
+                          "# Runs cargo, then appends when it started and ended and its arguments to "
+                          "a file.\n"
+                          "start=$EPOCHREALTIME\n"
+                          f"'{self.real_cargo}' \"$@\"\n"
+                          "status=$?\n"
+                          f"printf '%s %s %s\\n' \"$start\" \"$EPOCHREALTIME\" \"$*\" >> "
+                          f"'{self.cargo_log}'\n"
+                          "exit $status\n", 0o755)
         open(self.cargo_log, "w").close()
         self.env = dict(os.environ, CARGO_BUILD_JOBS=str(jobs))
         self.env.pop("CARGO_TARGET_DIR", None)
@@ -88,14 +95,14 @@ class Bench:
     def path(self, *parts):
         return os.path.join(self.work, *parts)
 
-    def cargo_starts(self):
+    def cargo_runs(self):
         with open(self.cargo_log, encoding="utf-8") as f:
-            return f.read().splitlines()
+            return [CargoRun(line) for line in f.read().splitlines()]
 
     def run(self, command, cwd=None, what="run", env=None):
         """Runs `command` with its output in a log file, with `env` added to the environment;
-        returns its wall time and the cargo starts it made."""
-        starts = len(self.cargo_starts())
+        returns its wall time and the cargo runs it made."""
+        runs = len(self.cargo_runs())
         output = self.path("last-command.log")
         with open(output, "w", encoding="utf-8") as out:
             begin = time.perf_counter()
@@ -106,7 +113,7 @@ class Bench:
             with open(output, encoding="utf-8", errors="replace") as f:
                 tail = f.read()[-4000:]
             raise SystemExit(f"{what} failed ({done.returncode}): {' '.join(command)}\n{tail}")
-        return Sample(seconds, self.cargo_starts()[starts:])
+        return Sample(seconds, self.cargo_runs()[runs:])
 
     def build_command(self, build_dir):
         tool = "ninja" if self.generator.startswith("Ninja") else "make"
@@ -119,21 +126,33 @@ class Bench:
                          f"-DVANDREL_CARGO={self.cargo}", *definitions], what="configure")
 
 
+class CargoRun:
+    """One line of the logging cargo: when the run started and ended, and its arguments."""
+
+    def __init__(self, line):
+        start, end, *self.arguments = line.split(" ")
+        # The shell writes the decimal point of the locale.
+        self.start, self.end = (float(t.replace(",", ".")) for t in (start, end))
+
+
+def cargo_seconds(runs):
+    """How long at least one of `runs` was running."""
+    total, reached = 0.0, float("-inf")
+    for run in sorted(runs, key=lambda r: r.start):
+        total += max(0.0, run.end - max(run.start, reached))
+        reached = max(reached, run.end)
+    return total
+
+
 class Sample:
-    """One timed command: its wall time, the cargo command lines it started, and, for a sum of
-    commands, the time of each named part."""
+    """One timed command, or a sum of them: the wall time and the cargo runs."""
 
-    def __init__(self, seconds, starts, parts=None):
+    def __init__(self, seconds, runs):
         self.seconds = seconds
-        self.starts = starts
-        self.parts = parts or {}
-
-    def named(self, name):
-        return Sample(self.seconds, self.starts, {name: self.seconds})
+        self.runs = runs
 
     def __add__(self, other):
-        return Sample(self.seconds + other.seconds, self.starts + other.starts,
-                      {**self.parts, **other.parts})
+        return Sample(self.seconds + other.seconds, self.runs + other.runs)
 
 
 def install_vandrel(bench, source, revision):
@@ -293,13 +312,12 @@ class BuildTrees:
         would build it (release profile, explicit target)."""
         return self.bench.run([self.bench.cargo, "build", "--workspace", "--release", "--target",
                                self.bench.triple], cwd=self.workspace["reference"],
-                              what="cargo build", env={"CARGO_TARGET_DIR": self.target_dir}
-                              ).named("cargo")
+                              what="cargo build", env={"CARGO_TARGET_DIR": self.target_dir})
 
     def build(self, side):
         sample = self.bench.run(self.bench.build_command(self.build_dir[side]), what="build")
         if side == "reference":
-            sample = self.cargo_build_sample + sample.named("C++")
+            sample = self.cargo_build_sample + sample
         return sample
 
     def clean_build(self, side):
@@ -436,7 +454,7 @@ def ratio_text(ratio):
 def starts_text(samples):
     """The cargo starts of a build, as the median count over the rounds, with the range where
     the rounds differ."""
-    counts = sorted(len(s.starts) for s in samples)
+    counts = sorted(len(s.runs) for s in samples)
     text = f"{median(counts):g}"
     return text if counts[0] == counts[-1] else f"{text} ({counts[0]}–{counts[-1]})"
 
@@ -454,11 +472,18 @@ def comparison_row(figure, members, samples, ours, reference, aim):
             common.mark(ratio <= aim))
 
 
-def subcommands(starts):
-    """`build ×16, metadata ×1` for a list of logged cargo command lines."""
+def busy_text(samples):
+    """The median time with a cargo running, and the median of the rest of each build."""
+    busy = [cargo_seconds(s.runs) for s in samples]
+    rest = [s.seconds - b for s, b in zip(samples, busy)]
+    return f"{seconds_text(median(busy))} + {seconds_text(median(rest))}"
+
+
+def subcommands(runs):
+    """`build` ×16, `metadata` ×1 for a list of cargo runs."""
     counts = {}
-    for line in starts:
-        word = line.split()[0] if line.split() else "(none)"
+    for run in runs:
+        word = run.arguments[0] if run.arguments else "(none)"
         counts[word] = counts.get(word, 0) + 1
     return ", ".join(f"`{word}` ×{count}" for word, count in counts.items()) or "none"
 
@@ -477,17 +502,15 @@ def report(described, options, builds, configure):
         details.append((f"{members} members: configure of the tree importing the workspace "
                         "(median); its cargo starts",
                         f"{seconds_text(median([s.seconds for s in configures]))}; "
-                        f"{subcommands(configures[-1].starts)}"))
-        for kind, label in (("clean", "clean build"), ("rebuild", "rebuild")):
-            parts = [s.parts for s in result[kind]["reference"]]
-            details.append((f"{members} members: reference {label}, `cargo build` / the C++ "
-                            "part (medians)",
-                            f"{seconds_text(median([p['cargo'] for p in parts]))} / "
-                            f"{seconds_text(median([p['C++'] for p in parts]))}"))
+                        f"{subcommands(configures[-1].runs)}"))
         for kind, label in (("no-op", "no-op build"), ("clean", "clean build"),
                             ("rebuild", "rebuild")):
+            vandrel, reference = result[kind]["vandrel"], result[kind]["reference"]
+            details.append((f"{members} members, {label}: the time in which a cargo ran, and the "
+                            "rest, with Vandrel; the same for the reference (medians)",
+                            f"{busy_text(vandrel)}; {busy_text(reference)}"))
             details.append((f"{members} members: cargo starts of a {label} with Vandrel",
-                            subcommands(result[kind]["vandrel"][-1].starts)))
+                            subcommands(vandrel[-1].runs)))
     if configure:
         rows.append(comparison_row(f"configure importing the {CONFIGURE_MEMBERS}-member "
                                    "workspace / one `cargo metadata`", CONFIGURE_MEMBERS,
@@ -495,7 +518,7 @@ def report(described, options, builds, configure):
         details.append(("configure: the same project without the import (median)",
                         seconds_text(median([s.seconds for s in configure["no import"]]))))
         details.append(("configure: cargo starts of the import",
-                        subcommands(configure["import"][-1].starts)))
+                        subcommands(configure["import"][-1].runs)))
     header = (f"Measured on: {common.machine()}. Vandrel from {described}; generator "
               f"{options.generator}; {options.jobs} jobs (ninja/make `-j`, `CARGO_BUILD_JOBS`); "
               f"{options.rounds} interleaved rounds ({options.clean_rounds} for clean builds).")
