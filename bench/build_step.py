@@ -282,18 +282,19 @@ class BuildTrees:
         folder = bench.path(f"members-{members}")
         shutil.rmtree(folder, ignore_errors=True)
         self.tree = os.path.join(folder, "tree")
-        self.names = []
-        for side in ("vandrel", "reference"):
-            self.names = make_build_workspace(members, os.path.join(folder, f"workspace-{side}"))
-        write_tree(self.tree, self.names)
         self.workspace = {side: os.path.join(folder, f"workspace-{side}")
                           for side in ("vandrel", "reference")}
+        for workspace in self.workspace.values():
+            self.names = make_build_workspace(members, workspace)
+        write_tree(self.tree, self.names)
         self.build_dir = {side: os.path.join(folder, f"build-{side}")
                           for side in ("vandrel", "reference")}
         self.target_dir = os.path.join(folder, "cargo-target")
         self.edited = self.names[-1]
         self.configures = []
         self.printed = {}
+        # The reference's last `cargo build`, which its build adds to the C++ part.
+        self.cargo_build_sample = None
 
     def artifacts(self):
         return os.path.join(self.target_dir, self.bench.triple, "release")
@@ -365,7 +366,6 @@ class BuildTrees:
         if vandrel != reference:
             raise SystemExit("the tree built with Vandrel and the reference tree print different "
                              "values")
-        return vandrel
 
 
 def measure_builds(bench, prefix, members, rounds, clean_rounds):
@@ -401,11 +401,12 @@ endif()
 
 
 def distinct_bin_names(workspace):
-    """Gives each bin that a package's src/main.rs makes a name of its own where it would have
-    its library's name, which the module cannot import as two targets of one name."""
+    """Gives each bin that a package's src/main.rs makes, named after the package, a name of its
+    own: its library has the same name, in cargo's spelling with `_` or in the package's with
+    `-`, and two targets of one name cannot be imported."""
     crates = os.path.join(workspace, "crates")
     for name in sorted(os.listdir(crates)):
-        if "-" in name or not os.path.exists(os.path.join(crates, name, "src", "main.rs")):
+        if not os.path.exists(os.path.join(crates, name, "src", "main.rs")):
             continue
         with open(os.path.join(crates, name, "Cargo.toml"), "a", encoding="utf-8") as f:
             f.write(f'\n[[bin]]\nname = "{name}-main"\npath = "src/main.rs"\n')
@@ -545,8 +546,8 @@ def main():
     parser.add_argument("source", help="the Vandrel source tree (or git checkout) to measure")
     parser.add_argument("--revision", help="measure this commit of SOURCE (git archive)")
     parser.add_argument("--generator", default="Ninja", choices=("Ninja", "Unix Makefiles"))
-    parser.add_argument("--members", type=int, nargs="+", default=[8, 64],
-                        help="member counts of the built workspaces (8 64)")
+    parser.add_argument("--members", type=int, nargs="*", default=[8, 64],
+                        help="member counts of the built workspaces (8 64; none: no builds)")
     parser.add_argument("--jobs", type=int, default=8, help="parallel jobs (8)")
     parser.add_argument("--rounds", type=int, default=21,
                         help="rounds of no-op builds, rebuilds and configures (21)")
@@ -565,9 +566,10 @@ def main():
     os.makedirs(work, exist_ok=True)
     bench = Bench(work, options.generator, options.jobs)
     prefix, described = install_vandrel(bench, source, options.revision)
+    # The configure first: it is the shortest, and an import that fails stops the run early.
+    configure = None if options.no_configure else measure_configure(bench, prefix, options.rounds)
     builds = {members: measure_builds(bench, prefix, members, options.rounds,
                                       options.clean_rounds) for members in options.members}
-    configure = None if options.no_configure else measure_configure(bench, prefix, options.rounds)
     text = report(described, options, builds, configure)
     print(text)
     if options.readme:
