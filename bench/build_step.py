@@ -465,7 +465,7 @@ def comparison_row(figure, members, samples, ours, reference, aim):
     theirs = [s.seconds for s in samples[reference]]
     ratio = median(mine) / median(theirs)
     paired = [a / b for a, b in zip(mine, theirs)]
-    low, _, high = statistics.quantiles(paired, n=4)
+    low, _, high = statistics.quantiles(paired, n=4) if len(paired) > 1 else paired * 3
     return (figure, str(members), seconds_text(median(mine)), seconds_text(median(theirs)),
             ratio_text(ratio), f"{ratio_text(median(paired))}; {ratio_text(low)} to "
             f"{ratio_text(high)}",
