@@ -83,6 +83,25 @@ function(split_lines prefix text)
     set(${prefix}_count ${count} PARENT_SCOPE)
 endfunction()
 
+# Sets `out_var` to the blank-separated `prerequisites` with each one once, a line each: the
+# dep-info of every crate repeats the sources of the crates it depends on, and the build tool
+# reads the depfile in every run.  Paths with brackets, which a list cannot hold, stay as they
+# are (no path holds a semicolon here).
+function(distinct_prerequisites out_var prerequisites)
+    if(prerequisites MATCHES "[][]")
+        set(${out_var} "${prerequisites}" PARENT_SCOPE)
+        return()
+    endif()
+    string(ASCII 31 blank)
+    string(REPLACE "\\ " "${blank}" prerequisites "${prerequisites}")
+    string(REGEX REPLACE " +" ";" prerequisites "${prerequisites}")
+    list(REMOVE_ITEM prerequisites "")
+    list(REMOVE_DUPLICATES prerequisites)
+    list(JOIN prerequisites " \\\n  " prerequisites)
+    string(REPLACE "${blank}" "\\ " prerequisites "${prerequisites}")
+    set(${out_var} "${prerequisites}" PARENT_SCOPE)
+endfunction()
+
 # Runs cargo with the plan's environment; a failure ends the step after cargo's own messages.
 function(run_cargo)
     unset(ENV{CARGO_TARGET_DIR})
@@ -309,6 +328,7 @@ if(complete)
         set(depfile_target "${stamp}")
     endif()
     depfile_path(target "${depfile_target}")
+    distinct_prerequisites(prerequisites "${prerequisites}")
     file(WRITE "${stamp}.d" "${target}: ${prerequisites}\n")
     file(TOUCH "${stamp}")
 else()
