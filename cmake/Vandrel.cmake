@@ -176,6 +176,34 @@ Commands
   A package whose library and executable have the same name yields two
   CMake targets of that name, and the configure step fails.
 
+.. command:: vandrel_link_libraries
+
+  Link CMake libraries into a Rust library or program of an import:
+
+  .. code-block:: cmake
+
+    vandrel_link_libraries(<rust-target> <library>...)
+
+  ``<rust-target>`` is a library, named as ``<name>`` above, or a ``bin``.
+  Each ``<library>`` is a CMake library target, static or shared; a
+  generator expression that yields one such target or nothing, such as
+  ``$<IF:$<CONFIG:Debug>,checked_math,fast_math>``; a file; or a name for
+  the linker to search.  The import's cargo step waits for the targets to be
+  built.
+
+  A ``cdylib`` and a program are linked by rustc.  The cargo step builds
+  each of them with ``cargo rustc`` and passes rustc the files of the
+  libraries and of what their link interfaces name in turn (except items
+  written there as generator expressions), and for a shared library its
+  folder as a run-time search path.  When one of those files changes, cargo
+  builds that Rust target again and its users relink.  A ``staticlib`` is
+  not linked by rustc: the libraries join the link interface of
+  ``<name>-static``, so that its users link them after it.
+
+  The other targets of such a package are built with a ``cargo build`` of
+  their own.  The package's test programs are not linked with the
+  libraries.
+
 Cache Variables
 ^^^^^^^^^^^^^^^
 
@@ -226,6 +254,10 @@ endif()
 
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.21)
+
+# The commands that build on an import, each in a file of its own.
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelImports.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelLinkLibraries.cmake")
 
 # The functions below use no variables of this file: when a project adds a Vandrel source tree
 # with add_subdirectory(), this file is included in that subdirectory, and its variables would
@@ -339,6 +371,7 @@ function(_add_cargo_build)
     foreach(file IN LISTS arg_BYPRODUCTS)
         list(APPEND _vandrel_import_artifacts "${name}|${kind}|${arg_PACKAGE}|${file}")
     endforeach()
+    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}")
     foreach(record IN ITEMS packages manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
@@ -506,6 +539,10 @@ function(_vandrel_add_cargo_step)
     else()
         add_custom_target("${arg_DRIVER}" ${all} ${step_command} ${common_options})
     endif()
+    _vandrel_record_import("${arg_DRIVER}" ${all} STATE "${arg_STATE}"
+        CONFIG_STATE "${config_state}" ROOT "${arg_ROOT}" MANIFEST "${arg_MANIFEST}"
+        PROFILE "${arg_PROFILE}" CARGO_OPTIONS ${arg_CARGO_OPTIONS} ENVIRONMENT ${environment}
+        PACKAGES ${packages} INPUTS ${inputs} "${config_state}/.cargo/config")
 endfunction()
 
 # Sets `out_var` to CMake code that sets each variable named `SET:<name>` in ARGN to the values
@@ -541,8 +578,8 @@ function(_vandrel_step_inputs out_var root)
 endfunction()
 
 # Sets `out_var` to the environment of the cargo step, as NAME=value items: the rustc beside
-# cargo (a cargo that is not the first on the PATH would otherwise run whichever rustc is), then
-# the import's ENVIRONMENT in ARGN.
+# cargo (a cargo that is not the first on the PATH would otherwise run whichever rustc is),
+# VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, then the import's ENVIRONMENT in ARGN.
 function(_vandrel_cargo_environment out_var)
     set(environment "")
     if(NOT DEFINED ENV{RUSTC})
@@ -551,7 +588,8 @@ function(_vandrel_cargo_environment out_var)
             list(APPEND environment "RUSTC=${rustc}")
         endif()
     endif()
-    list(APPEND environment ${ARGN})
+    _vandrel_rustc_wrapper_environment(wrapper)
+    list(APPEND environment ${wrapper} ${ARGN})
     set(${out_var} "${environment}" PARENT_SCOPE)
 endfunction()
 

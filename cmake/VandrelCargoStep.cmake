@@ -14,7 +14,9 @@
 # (NAME=value items), `artifact_dir` (where cargo leaves the artifacts), `destination` (where
 # they are copied), `config_state` (the stamp's folder), `artifacts` (records
 # `<rust target>|<static, shared or executable>|<package>|<file>`), `inputs` (files that decide
-# what cargo builds besides the sources) and, for Makefiles, `copies_are_inputs`.
+# what cargo builds besides the sources) and, for Makefiles, `copies_are_inputs`.  The link plan
+# beside it, which vandrel_link_libraries() fills, names the Rust targets that link CMake
+# libraries (see VandrelLinkLibraries.cmake).
 cmake_minimum_required(VERSION 3.21)
 
 if(NOT DEFINED PLAN)
@@ -23,6 +25,9 @@ endif()
 include("${PLAN}")
 set(stamp "${config_state}/cargo.stamp")
 set(messages "${config_state}/cargo-messages.json")
+set(link_plan "${config_state}/link-plan.cmake")
+set(linked_targets "")
+include("${link_plan}" OPTIONAL)
 
 # Sets `out_var` to `path` written in the depfile grammar of custom commands.
 function(depfile_path out_var path)
@@ -66,6 +71,10 @@ function(run_cargo)
         set("ENV{${CMAKE_MATCH_1}}" "${CMAKE_MATCH_2}")
     endforeach()
     list(REMOVE_ITEM command "")
+    if(linked_targets)
+        run_cargo_with_links()
+        return()
+    endif()
     execute_process(COMMAND ${command}
         WORKING_DIRECTORY "${root}"
         OUTPUT_FILE "${messages}"
@@ -73,6 +82,91 @@ function(run_cargo)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "vandrel: cargo build failed (${status}).")
     endif()
+endfunction()
+
+# Runs one cargo command of several; its messages are added to the messages file.
+function(run_cargo_part)
+    execute_process(COMMAND ${ARGN}
+        WORKING_DIRECTORY "${root}"
+        OUTPUT_FILE "${messages}.part"
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "vandrel: cargo failed (${status}).")
+    endif()
+    file(READ "${messages}.part" part)
+    file(APPEND "${messages}" "${part}")
+    file(REMOVE "${messages}.part")
+endfunction()
+
+# Sets `out_var` to a digest of the files that the Rust target `target` links, which changes
+# when one of them does.
+function(link_digest out_var target)
+    set(text "")
+    foreach(file IN LISTS "link_inputs_of_${target}")
+        if(EXISTS "${file}")
+            file(SHA256 "${file}" hash)
+            string(APPEND text "${file} ${hash}\n")
+        endif()
+    endforeach()
+    string(SHA256 digest "${text}")
+    string(SUBSTRING "${digest}" 0 16 digest)
+    set(${out_var} "${digest}" PARENT_SCOPE)
+endfunction()
+
+# Builds what `command` builds when some Rust targets link CMake libraries: each of those with
+# `cargo rustc`, which passes the link arguments to that target's final link alone, and the
+# others with `cargo build`.  No target is built both ways: each way would rebuild what the other
+# built.  A `--cfg` with the digest of the linked files makes cargo link again when one changed.
+function(run_cargo_with_links)
+    set(base "")
+    set(packages "")
+    set(package_follows FALSE)
+    foreach(argument IN LISTS command)
+        if(package_follows)
+            list(APPEND packages "${argument}")
+            set(package_follows FALSE)
+        elseif(argument STREQUAL "--package")
+            set(package_follows TRUE)
+        else()
+            list(APPEND base "${argument}")
+        endif()
+    endforeach()
+    set(linked_packages "")
+    foreach(target IN LISTS linked_targets)
+        list(APPEND linked_packages "${link_package_of_${target}}")
+    endforeach()
+    list(REMOVE_DUPLICATES linked_packages)
+    # The other Rust targets of the packages with a linked one.
+    foreach(record IN LISTS artifacts)
+        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|]" record "${record}")
+        if(CMAKE_MATCH_3 IN_LIST linked_packages AND NOT CMAKE_MATCH_1 IN_LIST linked_targets)
+            if(CMAKE_MATCH_2 STREQUAL "executable")
+                list(APPEND "selection_of_${CMAKE_MATCH_3}" --bin "${CMAKE_MATCH_1}")
+            else()
+                list(APPEND "selection_of_${CMAKE_MATCH_3}" --lib)
+            endif()
+        endif()
+    endforeach()
+
+    file(WRITE "${messages}" "")
+    list(REMOVE_ITEM packages ${linked_packages})
+    if(packages)
+        list(TRANSFORM packages PREPEND "--package;")
+        run_cargo_part(${base} ${packages})
+    endif()
+    foreach(package IN LISTS linked_packages)
+        if(DEFINED "selection_of_${package}")
+            list(REMOVE_DUPLICATES "selection_of_${package}")
+            run_cargo_part(${base} --package "${package}" ${selection_of_${package}})
+        endif()
+    endforeach()
+    list(TRANSFORM base REPLACE "^build$" "rustc" AT 1)
+    foreach(target IN LISTS linked_targets)
+        link_digest(digest "${target}")
+        run_cargo_part(${base} --package "${link_package_of_${target}}"
+            ${link_selection_of_${target}} -- ${link_args_of_${target}}
+            --cfg "vandrel_link_inputs=\"${digest}\"")
+    endforeach()
 endfunction()
 
 # Sets `out_var` to the linker-script line for one `linked_libs` item of a build script, or to
@@ -248,6 +342,13 @@ foreach(target IN LISTS targets)
     endif()
 endforeach()
 
+# A change of the link plan, or of a library that a Rust target links, runs the step again.
+foreach(target IN LISTS linked_targets)
+    list(APPEND inputs ${link_inputs_of_${target}})
+endforeach()
+if(EXISTS "${link_plan}")
+    list(APPEND inputs "${link_plan}")
+endif()
 foreach(input IN LISTS inputs)
     depfile_path(input "${input}")
     string(APPEND prerequisites "${input} ")

@@ -8,12 +8,15 @@
 #         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON]
 #         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file> -DCONFIGURE_ERROR=<regex>]
 #         [-DCHECK_INCREMENTAL=ON] [-DBUILD_EXPECT=<regex>] [-DINSTALL_FILES=<path>|...]
+#         [-DEXPECT_<config>=<regex>|...] [-DCHECK_EDIT=<file>|<text>|<new text>
+#          -DEDIT_EXPECT=<regex>|...] [-DCHECK_RUST_TESTS=ON]
 #         -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
-# checkout (E2E_VANDREL_SOURCE_DIR).  EXPECT lists patterns that the program's output must
-# match in every configuration; ASSERTIONS adds "assertions: on" or "off" by configuration
+# checkout (E2E_VANDREL_SOURCE_DIR).  PROGRAM lists the programs to run (default app), EXPECT
+# patterns that their output must match in every configuration and EXPECT_<config> those for
+# one configuration; ASSERTIONS adds "assertions: on" or "off" by configuration
 # (on for Debug) or "on" throughout.  EXPECT_FILES are globs below the build tree that must
 # match something.  CHECK_NO_OP builds every configuration once more and fails when anything is
 # compiled, linked or generated; CHECK_RECONFIGURE then touches the given file of the project
@@ -23,7 +26,9 @@
 # are paths below the prefix that `cmake --install` of each configuration must create.
 # CHECK_INCREMENTAL, for the test project with VANDREL_CARGO set to logging_cargo, counts the
 # cargo starts of the configure step and of builds after edits, deletions, a broken and a fixed
-# source, and with VANDREL_ALWAYS_RUN_CARGO.
+# source, and with VANDREL_ALWAYS_RUN_CARGO.  CHECK_EDIT replaces a text in a file of the project,
+# builds each configuration once more and expects the programs' output to match EDIT_EXPECT.
+# CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
 cmake_minimum_required(VERSION 3.21)
 
 set(step_timeout 900)
@@ -35,11 +40,12 @@ foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
         message(FATAL_ERROR "run_case.cmake: -D${required}=... is required")
     endif()
 endforeach()
-foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES)
+foreach(list_argument IN ITEMS CONFIGS OPTIONS PROGRAM EXPECT EXPECT_FILES INSTALL_FILES
+        CHECK_EDIT EDIT_EXPECT)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
 endforeach()
 string(REPLACE "," ";" CONFIGS "${CONFIGS}")
-if(NOT DEFINED PROGRAM)
+if(NOT PROGRAM)
     set(PROGRAM app)
 endif()
 # The tool's bootstrap and every build stay within two jobs, like a CI machine.
@@ -73,6 +79,17 @@ function(expect_match what text pattern)
     if(NOT text MATCHES "${pattern}")
         message(FATAL_ERROR "e2e: ${what} does not match '${pattern}'")
     endif()
+endfunction()
+
+# Replaces `from` by `to` in the file `path` of the source tree.
+function(edit_source path from to)
+    file(READ "${source_dir}/${path}" text)
+    string(FIND "${text}" "${from}" found)
+    if(found LESS 0)
+        message(FATAL_ERROR "e2e: ${path} holds no '${from}'")
+    endif()
+    string(REPLACE "${from}" "${to}" text "${text}")
+    file(WRITE "${source_dir}/${path}" "${text}")
 endfunction()
 
 # Sets `out_var` to every file and folder below the source tree, with its time stamp.
@@ -119,13 +136,20 @@ function(build config)
 endfunction()
 
 function(run_program config)
-    if(GENERATOR MATCHES "Multi-Config")
-        set(program "${build_dir}/${config}/${PROGRAM}")
-    else()
-        set(program "${build_dir}/${PROGRAM}")
-    endif()
-    run_step("run ${config}" 0 "${program}")
+    set(all_output "")
+    foreach(name IN LISTS PROGRAM)
+        if(GENERATOR MATCHES "Multi-Config")
+            set(program "${build_dir}/${config}/${name}")
+        else()
+            set(program "${build_dir}/${name}")
+        endif()
+        run_step("run ${name} (${config})" 0 "${program}")
+        string(APPEND all_output "${output}")
+    endforeach()
+    set(output "${all_output}")
     set(patterns ${EXPECT})
+    string(REPLACE "|" ";" config_patterns "${EXPECT_${config}}")
+    list(APPEND patterns ${config_patterns})
     if(ASSERTIONS STREQUAL "on" OR (ASSERTIONS STREQUAL "by-config" AND config STREQUAL "Debug"))
         list(APPEND patterns "\nassertions: on\n")
     elseif(ASSERTIONS STREQUAL "by-config")
@@ -207,4 +231,20 @@ endif()
 
 if(CHECK_INCREMENTAL)
     check_incremental_builds()
+endif()
+
+if(CHECK_RUST_TESTS)
+    include("${CMAKE_CURRENT_LIST_DIR}/rust_tests.cmake")
+    check_rust_tests()
+endif()
+
+if(CHECK_EDIT)
+    edit_source(${CHECK_EDIT})
+    set(EXPECT ${EDIT_EXPECT})
+    set(ASSERTIONS "")
+    foreach(config IN LISTS CONFIGS)
+        set(EXPECT_${config} "")
+        build("${config}")
+        run_program("${config}")
+    endforeach()
 endif()
