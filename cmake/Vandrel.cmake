@@ -204,6 +204,46 @@ Commands
   their own.  The package's test programs are not linked with the
   libraries.
 
+.. command:: vandrel_add_tests
+
+  Add the tests of Cargo packages to CTest, one CTest test for each Rust
+  test:
+
+  .. code-block:: cmake
+
+    vandrel_add_tests(<package>... [PROFILE <name>] [ARGS <arg>...])
+
+  The packages belong to one import: one that declared a target of theirs,
+  or the project's only import.  As :command:`gtest_discover_tests` does,
+  the build finds the tests.  A step of its own, in each configuration,
+  builds the packages' test programs with ``cargo test --no-run``, with the
+  import's features, options and environment and into its target
+  directory, lists the tests of each program, and writes a script that
+  CTest reads in the current directory.  Like the cargo step, it runs only
+  when a Rust input changed; it is part of ``all`` unless the import is
+  ``EXCLUDE_FROM_ALL``.  Before the first build, CTest knows one failing
+  test, ``<package>::NOT_BUILT``.
+
+  ``PROFILE <name>``
+    Build the test programs with this cargo profile.  By default they are
+    built with the import's profile for the configuration.
+
+  ``ARGS <arg>...``
+    More arguments for every test program, such as ``--nocapture``.
+
+  Each test runs its test program alone with ``--exact``, in the folder of
+  its package's ``Cargo.toml``, with ``CARGO_MANIFEST_DIR``,
+  ``CARGO_PKG_NAME`` and the import's environment, so that ``ctest -R``,
+  ``-j`` and ``--output-on-failure`` work as for any test.  The test of a
+  library is named ``<package>::<path>``, with ``<path>`` the test's path
+  in the crate (``mathcore::tests::adds``); one of a program or an
+  integration test ``<package>::<target>::<path>``.  The label ``unit``
+  marks the unit tests of libraries and programs, ``integration`` those of
+  integration tests.  A test marked ``#[ignore]`` is registered disabled.
+  The doc tests of a package cannot be listed one by one: one test
+  ``<package>::doc-tests``, labelled ``doc``, runs them with
+  ``cargo test --doc`` at test time.
+
 Cache Variables
 ^^^^^^^^^^^^^^^
 
@@ -258,6 +298,7 @@ cmake_policy(VERSION 3.21)
 # The commands that build on an import, each in a file of its own.
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelImports.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelLinkLibraries.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelTests.cmake")
 
 # The functions below use no variables of this file: when a project adds a Vandrel source tree
 # with add_subdirectory(), this file is included in that subdirectory, and its variables would
@@ -517,29 +558,12 @@ function(_vandrel_add_cargo_step)
     endif()
     file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
 
-    set(stamp "${config_state}/cargo.stamp")
-    set(step_command COMMAND "${CMAKE_COMMAND}" "-DPLAN=${plan}"
-        -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake")
     cmake_path(GET arg_ROOT FILENAME workspace)
-    set(common_options
-        BYPRODUCTS ${byproducts}
-        WORKING_DIRECTORY "${arg_ROOT}"
-        # The console pool: cargo's progress and colours reach the terminal while other jobs run.
-        USES_TERMINAL
-        COMMENT "Building the Rust targets of ${workspace} with cargo"
-        VERBATIM)
-    set(all "")
-    if(arg_ALL)
-        set(all ALL)
-    endif()
-    _vandrel_generator_reads_depfile(depfile_supported)
-    if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
-        add_custom_command(OUTPUT "${stamp}" ${step_command} DEPFILE "${stamp}.d" ${common_options})
-        add_custom_target("${arg_DRIVER}" ${all} DEPENDS "${stamp}")
-    else()
-        add_custom_target("${arg_DRIVER}" ${all} ${step_command} ${common_options})
-    endif()
-    _vandrel_record_import("${arg_DRIVER}" ${all} STATE "${arg_STATE}"
+    _vandrel_add_step(DRIVER "${arg_DRIVER}" ALL "${arg_ALL}" STAMP "${config_state}/cargo.stamp"
+        PLAN "${plan}" SCRIPT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake"
+        WORKING_DIRECTORY "${arg_ROOT}" BYPRODUCTS ${byproducts}
+        COMMENT "Building the Rust targets of ${workspace} with cargo")
+    _vandrel_record_import("${arg_DRIVER}" ALL "${arg_ALL}" STATE "${arg_STATE}"
         CONFIG_STATE "${config_state}" ROOT "${arg_ROOT}" MANIFEST "${arg_MANIFEST}"
         PROFILE "${arg_PROFILE}" CARGO_OPTIONS ${arg_CARGO_OPTIONS} ENVIRONMENT ${environment}
         PACKAGES ${packages} INPUTS ${inputs} "${config_state}/.cargo/config")

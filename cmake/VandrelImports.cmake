@@ -34,7 +34,7 @@ endfunction()
 # driver.  CARGO_OPTIONS begin with the profile selection of PROFILE, which is kept apart, so that
 # a test build can choose another profile.
 function(_vandrel_record_import driver)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "ALL" "STATE;CONFIG_STATE;ROOT;MANIFEST;PROFILE"
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ALL;STATE;CONFIG_STATE;ROOT;MANIFEST;PROFILE"
         "CARGO_OPTIONS;ENVIRONMENT;PACKAGES;INPUTS")
     _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
     set(other_options "${arg_CARGO_OPTIONS}")
@@ -110,5 +110,33 @@ function(_vandrel_rustc_wrapper_environment out_var)
     set(${out_var} "" PARENT_SCOPE)
     if(NOT VANDREL_RUSTC_WRAPPER STREQUAL "")
         set(${out_var} "RUSTC_WRAPPER=${VANDREL_RUSTC_WRAPPER}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Creates the target DRIVER (part of `all` when ALL is true), which runs the build step SCRIPT with
+# `-DPLAN=<PLAN>` in WORKING_DIRECTORY.  Where the generator reads a DEPFILE, the step runs only
+# when something in the depfile `<STAMP>.d` that the step writes has changed, or STAMP is missing.
+function(_vandrel_add_step)
+    cmake_parse_arguments(PARSE_ARGV 0 arg ""
+        "DRIVER;ALL;STAMP;PLAN;SCRIPT;WORKING_DIRECTORY;COMMENT" "BYPRODUCTS")
+    set(step_command COMMAND "${CMAKE_COMMAND}" "-DPLAN=${arg_PLAN}" -P "${arg_SCRIPT}")
+    set(common_options
+        BYPRODUCTS ${arg_BYPRODUCTS}
+        WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}"
+        # The console pool: cargo's progress and colours reach the terminal while other jobs run.
+        USES_TERMINAL
+        COMMENT "${arg_COMMENT}"
+        VERBATIM)
+    set(all "")
+    if(arg_ALL)
+        set(all ALL)
+    endif()
+    _vandrel_generator_reads_depfile(depfile_supported)
+    if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
+        add_custom_command(OUTPUT "${arg_STAMP}" ${step_command} DEPFILE "${arg_STAMP}.d"
+            ${common_options})
+        add_custom_target("${arg_DRIVER}" ${all} DEPENDS "${arg_STAMP}")
+    else()
+        add_custom_target("${arg_DRIVER}" ${all} ${step_command} ${common_options})
     endif()
 endfunction()
