@@ -265,6 +265,18 @@ Cache Variables
   ``PATH``.  A tool of another version than the module may write scripts
   that the module does not understand.
 
+.. variable:: VANDREL_RUSTC_WRAPPER
+
+  A program that cargo runs rustc through, as its ``RUSTC_WRAPPER``, for
+  every import: a compile cache such as ``sccache``.  Default, set on the
+  first configure run: :variable:`CMAKE_<LANG>_COMPILER_LAUNCHER` of
+  ``CXX``, else of ``C``, when it names ``sccache``, and nothing
+  otherwise.  When empty, a ``RUSTC_WRAPPER`` in the build's environment
+  stays in force.  sccache takes the compilations of library crates from
+  its cache, but not those that cargo compiles incrementally (the
+  workspace's own crates in the ``dev`` profile), nor the final link of a
+  ``staticlib``, ``cdylib`` or program.
+
 .. variable:: VANDREL_ALWAYS_RUN_CARGO
 
   When ``ON``, every build runs cargo, as for a generator without

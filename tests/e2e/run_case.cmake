@@ -31,7 +31,6 @@
 # CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
 cmake_minimum_required(VERSION 3.21)
 
-set(step_timeout 900)
 # Lines that show a build step doing real work.
 set(work_pattern "(Building (C|CXX) object|Linking (C|CXX)|Generating |Compiling )[^\n]*")
 
@@ -57,51 +56,7 @@ set(build_dir "${CASE_DIR}/build tree")
 set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(ENV{E2E_CARGO_LOG} "${cargo_log}")
 
-# Runs a command, shows its output, and sets `output` in the caller; fails the case when the
-# command's exit status is not `expected_status` (0, or FAIL for any failure).
-function(run_step what expected_status)
-    message(STATUS "e2e: ${what}")
-    execute_process(COMMAND ${ARGN}
-        RESULT_VARIABLE status
-        OUTPUT_VARIABLE step_output
-        ERROR_VARIABLE step_output
-        TIMEOUT ${step_timeout})
-    message("${step_output}")
-    if(expected_status STREQUAL "FAIL" AND status EQUAL 0)
-        message(FATAL_ERROR "e2e: ${what} succeeded, but it must fail")
-    elseif(NOT expected_status STREQUAL "FAIL" AND NOT status EQUAL expected_status)
-        message(FATAL_ERROR "e2e: ${what} failed (${status})")
-    endif()
-    set(output "${step_output}" PARENT_SCOPE)
-endfunction()
-
-function(expect_match what text pattern)
-    if(NOT text MATCHES "${pattern}")
-        message(FATAL_ERROR "e2e: ${what} does not match '${pattern}'")
-    endif()
-endfunction()
-
-# Replaces `from` by `to` in the file `path` of the source tree.
-function(edit_source path from to)
-    file(READ "${source_dir}/${path}" text)
-    string(FIND "${text}" "${from}" found)
-    if(found LESS 0)
-        message(FATAL_ERROR "e2e: ${path} holds no '${from}'")
-    endif()
-    string(REPLACE "${from}" "${to}" text "${text}")
-    file(WRITE "${source_dir}/${path}" "${text}")
-endfunction()
-
-# Sets `out_var` to every file and folder below the source tree, with its time stamp.
-function(list_source_tree out_var)
-    file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${source_dir}" "${source_dir}/*")
-    set(listing "")
-    foreach(entry IN LISTS entries)
-        file(TIMESTAMP "${source_dir}/${entry}" stamp "%s")
-        list(APPEND listing "${entry}@${stamp}")
-    endforeach()
-    set(${out_var} "${listing}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/case_functions.cmake")
 
 # Configures the project.  The settings go through an initial-cache file, which keeps list
 # values whole.
