@@ -244,6 +244,49 @@ Commands
   ``<package>::doc-tests``, labelled ``doc``, runs them with
   ``cargo test --doc`` at test time.
 
+.. command:: vandrel_install
+
+  Install Rust libraries and programs of an import, so that CMake targets
+  that link the libraries can be exported:
+
+  .. code-block:: cmake
+
+    vandrel_install(TARGETS <rust-target>... EXPORT <export-set>
+                    [COMPONENT <component>])
+
+  A library, named as ``<name>`` above, is installed in the flavour that
+  ``<name>`` links: the static library, and the linker script of the
+  native libraries that build scripts link, as ``<name>-native.ld``, to
+  ``CMAKE_INSTALL_LIBDIR``; the shared library to ``CMAKE_INSTALL_LIBDIR``
+  (a DLL to ``CMAKE_INSTALL_BINDIR``, its import library to
+  ``CMAKE_INSTALL_LIBDIR``).  ``<name>`` joins ``<export-set>``.  In the
+  build tree it links the imported library as before; in the installed
+  package it links the installed files with what the static library links
+  (system libraries, native libraries, and the CMake libraries of
+  :command:`vandrel_link_libraries`, which must then be exported too), or
+  the shared library by name with its folder as search path and run-time
+  search path.  A program is installed to ``CMAKE_INSTALL_BINDIR``; it is
+  not exported.  An installed shared library or program gets
+  :variable:`CMAKE_INSTALL_RPATH` in place of the run-time search path
+  that :command:`vandrel_link_libraries` gave it.
+
+  Targets that link ``<name>`` can then be exported in ``<export-set>``
+  with :command:`install(TARGETS)` and :command:`install(EXPORT)`, and a
+  project that finds the package needs nothing of Vandrel:
+
+  .. code-block:: cmake
+
+    add_library(wrapper wrapper.cpp)
+    target_link_libraries(wrapper PRIVATE my_lib)
+    install(TARGETS wrapper EXPORT wrapper-targets)
+    vandrel_install(TARGETS my_lib EXPORT wrapper-targets)
+    install(EXPORT wrapper-targets NAMESPACE wrapper::
+      FILE wrapper-config.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/wrapper)
+
+  In a multi-configuration tree every configuration installs its files to
+  the same places, as CMake's own libraries without a per-configuration
+  postfix do.
+
 Cache Variables
 ^^^^^^^^^^^^^^^
 
@@ -311,6 +354,7 @@ cmake_policy(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelImports.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelLinkLibraries.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelTests.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelInstall.cmake")
 
 # The functions below use no variables of this file: when a project adds a Vandrel source tree
 # with add_subdirectory(), this file is included in that subdirectory, and its variables would

@@ -67,6 +67,7 @@ function(_vandrel_finish_imports)
     foreach(driver IN LISTS drivers)
         _vandrel_finish_links("${driver}")
     endforeach()
+    _vandrel_finish_installs()
 endfunction()
 
 # Sets `out_var` to the import's driver of `package`, or to the one import of the project when

@@ -54,6 +54,7 @@ function(_vandrel_finish_links driver)
             _vandrel_rust_target(rust "${name}" vandrel_link_libraries)
             get_target_property(items "${driver}" "_VANDREL_LINK_ITEMS_${name}")
             _vandrel_link_closure(args inputs ignored ${items})
+            _vandrel_build_rpath("${driver}" "${name}" ${args})
             set(selection --lib)
             if(rust_kind STREQUAL "executable")
                 set(selection --bin "${name}")
@@ -68,6 +69,19 @@ function(_vandrel_finish_links driver)
     endif()
     get_target_property(config_state "${driver}" _VANDREL_CONFIG_STATE)
     file(GENERATE OUTPUT "${config_state}/link-plan.cmake" CONTENT "${text}")
+endfunction()
+
+# Keeps on `driver` the run-time search path that the rustc arguments in ARGN give the Rust
+# target `name`, as the linker writes it, for vandrel_install() to replace.
+function(_vandrel_build_rpath driver name)
+    set(folders "")
+    foreach(argument IN LISTS ARGN)
+        if(argument MATCHES "^-Clink-arg=-Wl,-rpath,(.*)$")
+            list(APPEND folders "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    list(JOIN folders ":" rpath)
+    set_property(TARGET "${driver}" PROPERTY "_VANDREL_BUILD_RPATH_${name}" "${rpath}")
 endfunction()
 
 # Sets `args_var` to rustc's `-Clink-arg=` arguments that link the libraries in ARGN and what

@@ -16,7 +16,7 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "e2e: cmake --install failed (${status})")
 endif()
 
-set(module_files Vandrel.cmake VandrelCargoStep.cmake VandrelImports.cmake
+set(module_files Vandrel.cmake VandrelCargoStep.cmake VandrelImports.cmake VandrelInstall.cmake
     VandrelLinkLibraries.cmake VandrelStepFunctions.cmake VandrelTests.cmake VandrelTestStep.cmake)
 list(TRANSFORM module_files PREPEND share/cmake/Vandrel/)
 foreach(file IN ITEMS bin/vandrel ${module_files}
