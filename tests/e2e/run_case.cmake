@@ -31,8 +31,9 @@
 # CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
 cmake_minimum_required(VERSION 3.21)
 
-# Lines that show a build step doing real work.
-set(work_pattern "(Building (C|CXX) object|Linking (C|CXX)|Generating |Compiling )[^\n]*")
+# Lines that show a build step doing real work, a cargo or test step among them.
+set(work_pattern "(Building (C|CXX) object|Linking (C|CXX)|Generating |Compiling \
+|Building (the|and listing the) Rust )[^\n]*")
 
 foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
     if(NOT DEFINED ${required})
