@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "unique_fd.h"
+#include "util/unique_fd.h"
 
 namespace vandrel {
 namespace {
@@ -16,8 +16,8 @@ constexpr std::uint64_t fnv_prime = 1099511628211ULL;
 constexpr std::uint64_t text_separator = 0xff;
 
 void mix(std::uint64_t& hash, std::string_view text) {
-    for (unsigned char c : text)
-        hash = (hash ^ c) * fnv_prime;
+    for (char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * fnv_prime;
     hash = (hash ^ text_separator) * fnv_prime;
 }
 

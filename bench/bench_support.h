@@ -8,7 +8,7 @@
 #include <string>
 
 #include "metadata_query.h"
-#include "padded_buffer.h"
+#include "util/padded_buffer.h"
 
 namespace vandrel {
 

@@ -12,9 +12,9 @@
 
 #include "bench_support.h"
 #include "metadata_query.h"
-#include "padded_buffer.h"
 #include "script_benchmarks.h"
-#include "subcommands/gen_cmake.h"
+#include "subcommands/gen_cmake/package_selection.h"
+#include "util/padded_buffer.h"
 
 namespace vandrel {
 namespace {

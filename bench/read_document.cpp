@@ -11,7 +11,7 @@
 
 #include "bench_support.h"
 #include "metadata_query.h"
-#include "padded_buffer.h"
+#include "util/padded_buffer.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "script_output.h"
-#include "semantic_version.h"
 #include "subcommands/gen_cmake/platform.h"
-#include "subcommands/gen_cmake/target.h"
+#include "subcommands/gen_cmake/target_cmake.h"
+#include "util/semantic_version.h"
 
 namespace vandrel {
 namespace {
@@ -45,8 +45,8 @@ class TargetSet {
             "path+file:///home/user/workspace/crates/{0}#{0}@0.{1}.{2}", name, index % 7, index));
         const std::string& manifest =
             texts_.emplace_back(fmt::format("/home/user/workspace/crates/{}/Cargo.toml", name));
-        const TargetRecord& target =
-            records_.emplace_back(TargetRecord{name, kind_cycle[index % kind_cycle.size()]});
+        const TargetRecord& target = records_.emplace_back(
+            TargetRecord{name, kind_cycle[static_cast<std::size_t>(index) % kind_cycle.size()]});
         auto package = std::make_shared<const PackageRecord>(
             PackageRecord{name, id, manifest, std::span<const TargetRecord>(&target, 1)});
         if (auto import = classify_target(std::move(package), target))

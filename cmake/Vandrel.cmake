@@ -36,6 +36,7 @@ Commands
       MANIFEST_PATH <path>
       [CRATES <name>...]
       [PROFILE <name>]
+      [TARGET <triple> | TARGET HOST]
       [FEATURES <feature>...]
       [ALL_FEATURES]
       [NO_DEFAULT_FEATURES]
@@ -59,6 +60,12 @@ Commands
     custom profile of the workspace (this needs cargo 1.57 or newer).  By
     default the ``Debug`` configuration uses cargo's ``dev`` profile and
     every other configuration the ``release`` profile.
+
+  ``TARGET <triple>``, ``TARGET HOST``
+    Build this import for the given Rust target, or for the build machine,
+    instead of :variable:`VANDREL_RUST_TARGET`: in a cross build, import a
+    code generator that runs during the build with ``TARGET HOST`` and the
+    libraries for the target.
 
   ``FEATURES <feature>...``, ``ALL_FEATURES``, ``NO_DEFAULT_FEATURES``
     Cargo's ``--features``, ``--all-features`` and
@@ -167,9 +174,10 @@ Commands
   ``_vandrel/<workspace>-<hash>/target`` below
   :variable:`CMAKE_CURRENT_BINARY_DIR`; nothing is written to the source
   tree except the ``Cargo.lock`` that cargo creates when the workspace has
-  none.  The artifacts are copied, where they changed, next to the CMake
-  targets of the directory: into :variable:`CMAKE_CURRENT_BINARY_DIR`, or
-  its ``<config>`` subdirectory with a multi-configuration generator.  A
+  none.  The artifacts are placed next to the CMake targets of the
+  directory, as hard links where the file system allows (else copied where
+  they changed): into :variable:`CMAKE_CURRENT_BINARY_DIR`, or its
+  ``<config>`` subdirectory with a multi-configuration generator.  A
   change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of an
   imported package's ``Cargo.toml`` runs the configure step again.
 
@@ -297,9 +305,23 @@ Cache Variables
 
 .. variable:: VANDREL_RUST_TARGET
 
-  The Rust target triple to build for.  Default: the host triple that
-  ``rustc -vV`` reports, with ``rustc`` taken from the directory of
-  :variable:`VANDREL_CARGO` or else from the ``PATH``.
+  The Rust target triple to build for.  Default: when CMake cross-compiles,
+  the Rust name of the triple that the toolchain's compiler builds for
+  (``CMAKE_<LANG>_COMPILER_TARGET``, else what ``-dumpmachine`` prints:
+  ``x86_64-w64-mingw32`` gives ``x86_64-pc-windows-gnu``,
+  ``aarch64-linux-gnu`` gives ``aarch64-unknown-linux-gnu``); otherwise the
+  host triple that ``rustc -vV`` reports, with ``rustc`` taken from the
+  directory of :variable:`VANDREL_CARGO` or else from the ``PATH``.  The
+  configure step fails when that target's standard library is not
+  installed.
+
+  For a target other than the build machine, cargo links with the CMake
+  toolchain's C (else C++) compiler, with its ``CMAKE_<LANG>_COMPILER_TARGET``
+  and ``CMAKE_SYSROOT``, unless the workspace's ``.cargo/config.toml`` or
+  ``CARGO_TARGET_<TRIPLE>_LINKER`` names a linker; build scripts that compile
+  C with the ``cc`` crate get ``CC_<triple>``, ``CXX_<triple>`` and
+  ``AR_<triple>`` from the toolchain.  The build machine's side keeps
+  cargo's defaults.
 
 .. variable:: VANDREL_EXECUTABLE
 
@@ -330,25 +352,27 @@ The toolchain version
 
 The tool decides which system libraries to link and whether a custom
 profile is allowed by comparing the toolchain version with Rust release
-numbers.  The module takes that version from ``cargo --version``, whose
-version follows the Rust release it ships with (``cargo 1.95.0 (...)``
-gives ``1.95.0``).  A cargo that reports a version below 1.0 numbers itself
-by its own crate version instead, which says nothing about the Rust
-release; the module then takes the version that ``rustc --version``
-reports.  Both commands run in the workspace root, so a
-``rust-toolchain.toml`` there chooses the same toolchain as the build.  They
-run once in a configure step for each cargo program and toolchain file.
+numbers.  The module takes that version from ``cargo -vV``, whose version
+follows the Rust release it ships with (``cargo 1.95.0 (...)`` gives
+``1.95.0``), and the host triple from the same output.  A cargo that
+reports a version below 1.0 numbers itself by its own crate version
+instead, which says nothing about the Rust release; the module then takes
+the version that ``rustc --version`` reports.  Both commands run in the
+workspace root, so a ``rust-toolchain.toml`` there chooses the same
+toolchain as the build.  They run once in a configure step for each cargo
+program and toolchain file.
 #]=======================================================================]
 
 include_guard(GLOBAL)
 
-if(CMAKE_VERSION VERSION_LESS 3.21)
+if(CMAKE_VERSION VERSION_LESS 3.25)
     message(FATAL_ERROR
-        "The Vandrel module needs CMake 3.21 or newer; this is CMake ${CMAKE_VERSION}.")
+        "The Vandrel module needs CMake 3.25 or newer; this is CMake ${CMAKE_VERSION}.")
 endif()
 
 cmake_policy(PUSH)
-cmake_policy(VERSION 3.21)
+cmake_policy(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelRustTarget.cmake")
 
 # The commands that build on an import, each in a file of its own.
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelImports.cmake")
@@ -363,7 +387,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/VandrelInstall.cmake")
 function(vandrel_import_crate)
     cmake_parse_arguments(PARSE_ARGV 0 arg
         "NO_DEFAULT_LIBRARIES;ALL_FEATURES;NO_DEFAULT_FEATURES;EXCLUDE_FROM_ALL"
-        "MANIFEST_PATH;PROFILE" "CRATES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
+        "MANIFEST_PATH;PROFILE;TARGET" "CRATES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "vandrel_import_crate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -380,39 +404,51 @@ function(vandrel_import_crate)
                 "'${variable}'.")
         endif()
     endforeach()
+    _vandrel_check_build_folder()
     _vandrel_absolute_manifest(manifest "${arg_MANIFEST_PATH}")
     _vandrel_find_cargo()
     _vandrel_find_tool()
     option(VANDREL_ALWAYS_RUN_CARGO
         "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
     _vandrel_workspace_root(root "${manifest}")
-    _vandrel_state_folder(state "${root}" "${manifest}")
     _vandrel_toolchain_version(toolchain_version "${root}")
-    _vandrel_default_rust_target("${root}")
-    _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}")
+    _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
+    _vandrel_check_rust_target("${root}" "${triple}")
+    # An import for a triple of its own keeps its state apart from the same workspace's others.
+    _vandrel_state_folder(state "${root}" "${manifest}${arg_TARGET}")
+    _vandrel_cross_settings(cross_settings "${triple}" "${root}")
+    _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}"
+        "${cross_settings}")
     _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
         "${arg_NO_DEFAULT_LIBRARIES}")
     set(script "${state}/targets.cmake")
     message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
     _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
-        --target "${VANDREL_RUST_TARGET}" --cargo-version "${toolchain_version}"
+        --target "${triple}" --cargo-version "${toolchain_version}"
         ${configuration_options} ${import_options} -o "${script}")
     if(tool_output MATCHES "WARNING: ")
-        message(WARNING "vandrel: the Rust target ${VANDREL_RUST_TARGET} was not recognized; "
+        message(WARNING "vandrel: the Rust target ${triple} was not recognized; "
             "its static libraries get no default system libraries.")
     endif()
 
     # The state of this import, which the script's _add_cargo_build calls read and add to.
     _vandrel_driver_name(_vandrel_import_driver "${state}")
     _vandrel_config_state(_vandrel_import_config_state "${state}")
-    set(_vandrel_import_native_libraries TRUE)
+    _vandrel_linker_reads_scripts(_vandrel_import_native_libraries)
     if(arg_NO_DEFAULT_LIBRARIES)
         set(_vandrel_import_native_libraries FALSE)
     endif()
-    foreach(record IN ITEMS packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages manifests artifacts)
         set(_vandrel_import_${record} "")
     endforeach()
     include("${script}")
+    # After every target of the script, so that an alias never takes a name the script declares.
+    foreach(library IN LISTS _vandrel_import_libraries)
+        string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
+        _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+    endforeach()
+    _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}")
+    _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
     _vandrel_cargo_options(cargo_options "${arg_PROFILE}" "${arg_FEATURES}" "${arg_ALL_FEATURES}"
         "${arg_NO_DEFAULT_FEATURES}" "${arg_RUSTFLAGS}" ${arg_CARGO_ARGS})
@@ -421,11 +457,12 @@ function(vandrel_import_crate)
         set(all "")
     endif()
     _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} STATE "${state}"
-        ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}"
+        ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}" TRIPLE "${triple}"
         CARGO_OPTIONS ${cargo_options} ENVIRONMENT ${arg_ENVIRONMENT}
-        PACKAGES ${_vandrel_import_packages} MANIFESTS ${_vandrel_import_manifests}
+        MANIFESTS "${_vandrel_import_manifests}" PACKAGES ${_vandrel_import_packages}
         ARTIFACTS ${_vandrel_import_artifacts})
-    _vandrel_add_configure_depends("${root}" "${manifest}" ${_vandrel_import_manifests})
+    _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
+        "${_vandrel_import_manifests}")
 endfunction()
 
 #[[
@@ -451,51 +488,86 @@ function(_add_cargo_build)
         endif()
     endforeach()
 
+    # Called once for every imported target: it keeps to a few commands.
     set(name "${arg_TARGET}")
-    _vandrel_attach_build_outputs("${name}" "${arg_PACKAGE}" "${_vandrel_import_config_state}"
-        "${_vandrel_import_native_libraries}")
+    set(kind executable)
+    if(TARGET "${name}-static")
+        set(kind static)
+        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
+    elseif(TARGET "${name}-shared")
+        set(kind shared)
+        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
+    endif()
+    _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}"
+        "${_vandrel_import_config_state}" "${_vandrel_import_native_libraries}")
     add_custom_target("cargo-build_${name}")
     add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
 
     list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
-    list(APPEND _vandrel_import_manifests "${arg_MANIFEST_PATH}")
-    set(kind executable)
-    if(TARGET "${name}-static")
-        set(kind static)
-    elseif(TARGET "${name}-shared")
-        set(kind shared)
-    endif()
+    # The parsed value keeps a semicolon of the path escaped.
+    string(REPLACE "\\;" ";" manifest "${arg_MANIFEST_PATH}")
+    # Lines, not a list: a path may hold a semicolon or a bracket.
+    string(APPEND _vandrel_import_manifests "${manifest}\n")
     foreach(file IN LISTS arg_BYPRODUCTS)
         list(APPEND _vandrel_import_artifacts "${name}|${kind}|${arg_PACKAGE}|${file}")
     endforeach()
     _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}")
-    foreach(record IN ITEMS packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
 endfunction()
 
-# Sets properties of the CMake targets of Rust target `name` of `package` whose cargo step keeps
-# its state for the configuration in `config_state`: VANDREL_OUT_DIR, the stable path of the
-# package's build-script output; for a cdylib IMPORTED_NO_SONAME; and for a static library,
-# unless `native_libraries` is false, the native libraries that the crate's build scripts link,
-# through a linker script of `INPUT(-l...)` lines that the cargo step writes.
-function(_vandrel_attach_build_outputs name package config_state native_libraries)
-    set(out_dir "${config_state}/out/${package}")
-    foreach(target IN ITEMS "${name}" "${name}-static" "${name}-shared")
-        if(TARGET "${target}")
-            set_property(TARGET "${target}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+# Defines the other spelling of library `name` of `package` as an ALIAS of each of its CMake
+# targets: cargo before 1.66 names a library like its package (`fast-math`), later ones with
+# underscores (`fast_math`), and a project should build with either.
+function(_vandrel_add_spelling_aliases name package)
+    if(NOT TARGET "${name}-static" AND NOT TARGET "${name}-shared")
+        return()
+    endif()
+    string(REPLACE "-" "_" other "${name}")
+    if(other STREQUAL name)
+        string(REPLACE "_" "-" dashed "${name}")
+        if(NOT dashed STREQUAL package)
+            return()
+        endif()
+        set(other "${package}")
+    endif()
+    foreach(suffix IN ITEMS "" "-static" "-shared")
+        if(TARGET "${name}${suffix}" AND NOT TARGET "${other}${suffix}")
+            get_target_property(type "${name}${suffix}" TYPE)
+            if(type STREQUAL "INTERFACE_LIBRARY" OR type MATCHES "_LIBRARY$")
+                add_library("${other}${suffix}" ALIAS "${name}${suffix}")
+            endif()
         endif()
     endforeach()
+endfunction()
+
+# Sets properties of the CMake targets of Rust target `name` of `package`, a `kind` (static,
+# shared or executable) of the import whose cargo step keeps its state for the configuration in
+# `config_state`: VANDREL_OUT_DIR, the stable path of the package's build-script output; for a
+# cdylib IMPORTED_NO_SONAME; and for a static library, when `native_libraries` is true, the
+# native libraries that the workspace's build scripts link, through a linker script of
+# `INPUT(-l...)` lines that the cargo step writes.
+function(_vandrel_attach_build_outputs name kind package config_state native_libraries)
+    set(out_dir "${config_state}/out/${package}")
+    if(kind STREQUAL "executable")
+        set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        return()
+    endif()
+    set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
     if(TARGET "${name}-shared")
         # A cdylib has no SONAME: link it by name and search path, so that the program finds it
         # wherever the build tree puts the program.
         set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
+        set_property(TARGET "${name}-shared" PROPERTY VANDREL_OUT_DIR "${out_dir}")
     endif()
-    _vandrel_linker_reads_scripts(linker_scripts)
-    if(TARGET "${name}-static" AND native_libraries AND linker_scripts)
-        # After the library on the link line, as GNU ld needs it.
-        set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
-            "${config_state}/native/${name}.ld")
+    if(kind STREQUAL "static")
+        set_property(TARGET "${name}-static" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        if(native_libraries)
+            # After the library on the link line, as GNU ld needs it.
+            set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+                "${config_state}/native/${name}.ld")
+        endif()
     endif()
 endfunction()
 
@@ -547,14 +619,9 @@ function(_vandrel_cargo_options out_var profile features all_features no_default
         list(APPEND options --no-default-features)
     endif()
     if(rustflags)
-        set(array "")
-        foreach(flag IN LISTS rustflags)
-            _vandrel_toml_string(flag "${flag}")
-            list(APPEND array "${flag}")
-        endforeach()
-        list(JOIN array ", " array)
+        _vandrel_toml_array(array ${rustflags})
         # Arrays from several configuration sources are joined: these come after the workspace's.
-        list(APPEND options --config "build.rustflags = [${array}]")
+        list(APPEND options --config "build.rustflags = ${array}")
     endif()
     list(APPEND options ${ARGN})
     set(${out_var} "${options}" PARENT_SCOPE)
@@ -567,7 +634,7 @@ endfunction()
 # sources in cargo's dep-info files, on the MANIFESTS and the files cargo reads besides them,
 # and on the step's own plan, which holds every option.
 function(_vandrel_add_cargo_step)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL" "DRIVER;STATE;ROOT;MANIFEST;PROFILE"
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL" "DRIVER;STATE;ROOT;MANIFEST;PROFILE;TRIPLE"
         "CARGO_OPTIONS;ENVIRONMENT;PACKAGES;MANIFESTS;ARTIFACTS")
     _vandrel_config_state(config_state "${arg_STATE}")
     set(destination "${CMAKE_CURRENT_BINARY_DIR}")
@@ -586,27 +653,32 @@ function(_vandrel_add_cargo_step)
     list(REMOVE_DUPLICATES byproducts)
     set(packages ${arg_PACKAGES})
     list(REMOVE_DUPLICATES packages)
-    set(command "${VANDREL_CARGO}" build --config "${config_state}/.cargo/config"
-        --manifest-path "${arg_MANIFEST}" --target "${VANDREL_RUST_TARGET}"
-        --message-format json-render-diagnostics)
-    foreach(package IN LISTS packages)
-        list(APPEND command --package "${package}")
-    endforeach()
-    list(APPEND command ${arg_CARGO_OPTIONS})
-    _vandrel_cargo_environment(environment ${arg_ENVIRONMENT})
+    list(TRANSFORM packages PREPEND "--package\n")
+    list(JOIN packages "\n" packages)
     _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
-    _vandrel_step_inputs(inputs "${arg_ROOT}" ${arg_MANIFESTS})
-
+    _vandrel_lines(options ${arg_CARGO_OPTIONS})
+    _vandrel_cross_environment(cross_environment "${arg_TRIPLE}" "${arg_ROOT}")
+    _vandrel_cargo_environment(environment ${arg_ENVIRONMENT})
+    string(PREPEND environment "${cross_environment}")
+    _vandrel_step_inputs(inputs "${arg_ROOT}")
     set(plan "${config_state}/cargo-step.cmake")
-    _vandrel_plan_text(text
-        SET:root "${arg_ROOT}"
-        SET:command ${command}
-        SET:environment ${environment}
-        SET:artifact_dir "${arg_STATE}/target/${VANDREL_RUST_TARGET}/${profile_dir}"
-        SET:destination "${destination}"
-        SET:config_state "${config_state}"
-        SET:artifacts ${arg_ARTIFACTS}
-        SET:inputs ${inputs} "${plan}" "${config_state}/.cargo/config")
+    set(stamp "${config_state}/cargo.stamp")
+    set(depfile "${stamp}.d")
+    # Values one to a line, between brackets: paths may hold semicolons and brackets, and
+    # file(GENERATE) evaluates the generator expressions in the options.
+    string(CONCAT text
+        "set(root [==[${arg_ROOT}]==])\n"
+        "set(command [==[${VANDREL_CARGO}\nbuild\n--config\n${config_state}/.cargo/config\n"
+        "--manifest-path\n${arg_MANIFEST}\n--target\n${arg_TRIPLE}\n"
+        "--message-format\njson-render-diagnostics\n${packages}\n${options}]==])\n"
+        "set(environment [==[${environment}]==])\n"
+        "set(artifact_dir [==[${arg_STATE}/target/${arg_TRIPLE}/${profile_dir}]==])\n"
+        "set(destination [==[${destination}]==])\n"
+        "set(config_state [==[${config_state}]==])\n"
+        "set(artifacts [==[${arg_ARTIFACTS}]==])\n"
+        "set(inputs [==[${inputs}${arg_MANIFESTS}${plan}\n${config_state}/.cargo/config]==])\n")
+    _vandrel_stamp_depfile(depfile depfile_line "${stamp}")
+    string(APPEND text "${depfile_line}")
     if(CMAKE_GENERATOR MATCHES "Makefiles")
         # Makefiles know nothing of byproducts: there the copies are inputs of the stamp too, so
         # that a deleted copy is made again.
@@ -615,49 +687,95 @@ function(_vandrel_add_cargo_step)
     file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
 
     cmake_path(GET arg_ROOT FILENAME workspace)
-    _vandrel_add_step(DRIVER "${arg_DRIVER}" ALL "${arg_ALL}" STAMP "${config_state}/cargo.stamp"
+    _vandrel_add_step(DRIVER "${arg_DRIVER}" ALL "${arg_ALL}" STAMP "${stamp}" DEPFILE "${depfile}"
         PLAN "${plan}" SCRIPT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake"
-        WORKING_DIRECTORY "${arg_ROOT}" BYPRODUCTS ${byproducts}
-        COMMENT "Building the Rust targets of ${workspace} with cargo")
+        BYPRODUCTS ${byproducts} COMMENT "Building the Rust targets of ${workspace} with cargo")
     _vandrel_record_import("${arg_DRIVER}" ALL "${arg_ALL}" STATE "${arg_STATE}"
         CONFIG_STATE "${config_state}" ROOT "${arg_ROOT}" MANIFEST "${arg_MANIFEST}"
-        PROFILE "${arg_PROFILE}" CARGO_OPTIONS ${arg_CARGO_OPTIONS} ENVIRONMENT ${environment}
-        PACKAGES ${packages} INPUTS ${inputs} "${config_state}/.cargo/config")
+        TRIPLE "${arg_TRIPLE}" PROFILE "${arg_PROFILE}" CARGO_OPTIONS ${arg_CARGO_OPTIONS}
+        ENVIRONMENT "${environment}"
+        INPUTS "${inputs}${arg_MANIFESTS}${config_state}/.cargo/config\n")
 endfunction()
 
-# Sets `out_var` to CMake code that sets each variable named `SET:<name>` in ARGN to the values
-# after it, up to the next name; written by file(GENERATE), so the values may hold generator
-# expressions.
-function(_vandrel_plan_text out_var)
+# Sets `depfile_var` to the DEPFILE argument of the step whose stamp is `stamp`, and
+# `plan_line_var` to the plan's line that tells the step how to name the stamp in it.  Ninja
+# reads the depfile as the step writes it (see _vandrel_add_stamp_command), and expects it to
+# name the stamp as build.ninja does.
+function(_vandrel_stamp_depfile depfile_var plan_line_var stamp)
+    set(${depfile_var} "${stamp}.d" PARENT_SCOPE)
+    set(${plan_line_var} "" PARENT_SCOPE)
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+        cmake_path(RELATIVE_PATH stamp BASE_DIRECTORY "${CMAKE_BINARY_DIR}"
+            OUTPUT_VARIABLE depfile_target)
+        set(${depfile_var} "${depfile_target}.d" PARENT_SCOPE)
+        set(${plan_line_var} "set(depfile_target [==[${depfile_target}]==])\n" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Creates the target DRIVER (part of `all` when ALL is true), which runs the build step SCRIPT
+# with `-DPLAN=<PLAN>`.  Where the generator reads a DEPFILE, the step runs only when something
+# in DEPFILE, which the step writes, has changed, or STAMP is missing.
+function(_vandrel_add_step)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "DRIVER;ALL;STAMP;DEPFILE;PLAN;SCRIPT;COMMENT"
+        "BYPRODUCTS")
+    set(step_command COMMAND "${CMAKE_COMMAND}" "-DPLAN=${arg_PLAN}" -P "${arg_SCRIPT}")
+    set(common_options
+        BYPRODUCTS ${arg_BYPRODUCTS}
+        # The console pool: cargo's progress and colours reach the terminal while other jobs run.
+        USES_TERMINAL
+        COMMENT "${arg_COMMENT}"
+        VERBATIM)
+    set(all "")
+    if(arg_ALL)
+        set(all ALL)
+    endif()
+    _vandrel_generator_reads_depfile(depfile_supported)
+    if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
+        _vandrel_add_stamp_command("${arg_STAMP}" "${arg_DEPFILE}" ${step_command}
+            ${common_options})
+        add_custom_target("${arg_DRIVER}" ${all} DEPENDS "${arg_STAMP}")
+    else()
+        add_custom_target("${arg_DRIVER}" ${all} ${step_command} ${common_options})
+    endif()
+endfunction()
+
+# Adds the custom command that makes `stamp`, with the command and options in ARGN and the
+# depfile `depfile`.  CMake rewrites a depfile for Ninja in a way that loses a `$` in a path;
+# Ninja reads the file as the cargo step writes it, which keeps it, so this command is created
+# under the policy that leaves the depfile alone.  Ninja then takes a relative `depfile` from
+# the top build folder, which keeps a `$` above it out of build.ninja.
+cmake_policy(PUSH)
+cmake_policy(SET CMP0116 OLD)
+function(_vandrel_add_stamp_command stamp depfile)
+    add_custom_command(OUTPUT "${stamp}" DEPFILE "${depfile}" ${ARGN})
+endfunction()
+cmake_policy(POP)
+
+# Sets `out_var` to the arguments after it, one to a line.
+function(_vandrel_lines out_var)
     set(text "")
-    foreach(item IN LISTS ARGN)
-        if(item MATCHES "^SET:(.*)$")
-            if(NOT text STREQUAL "")
-                string(APPEND text ")\n")
-            endif()
-            string(APPEND text "set(${CMAKE_MATCH_1}")
-        else()
-            string(APPEND text " [==[${item}]==]")
+    foreach(index RANGE 1 ${ARGC})
+        if(index LESS ARGC)
+            string(APPEND text "${ARGV${index}}\n")
         endif()
     endforeach()
-    set(${out_var} "${text})\n" PARENT_SCOPE)
+    set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the files, besides the sources, that decide what cargo builds: the
-# workspace's manifest and lock file, the manifests in ARGN, and the workspace's cargo
+# Sets `out_var` to the files, besides the sources and the imported packages' manifests, that
+# decide what cargo builds, one to a line: the workspace's manifest and lock file, and its cargo
 # configuration and toolchain files that exist.
 function(_vandrel_step_inputs out_var root)
-    set(inputs "${root}/Cargo.toml" "${root}/Cargo.lock" ${ARGN})
+    set(inputs "${root}/Cargo.toml\n${root}/Cargo.lock\n")
     foreach(file IN ITEMS .cargo/config.toml .cargo/config rust-toolchain.toml rust-toolchain)
         if(EXISTS "${root}/${file}")
-            list(APPEND inputs "${root}/${file}")
+            string(APPEND inputs "${root}/${file}\n")
         endif()
     endforeach()
-    list(REMOVE_DUPLICATES inputs)
     set(${out_var} "${inputs}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the environment of the cargo step, as NAME=value items: the rustc beside
+# Sets `out_var` to the environment of the cargo step, NAME=value one to a line: the rustc beside
 # cargo (a cargo that is not the first on the PATH would otherwise run whichever rustc is),
 # VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, then the import's ENVIRONMENT in ARGN.
 function(_vandrel_cargo_environment out_var)
@@ -665,12 +783,12 @@ function(_vandrel_cargo_environment out_var)
     if(NOT DEFINED ENV{RUSTC})
         _vandrel_rustc_beside_cargo(rustc)
         if(rustc)
-            list(APPEND environment "RUSTC=${rustc}")
+            string(APPEND environment "RUSTC=${rustc}\n")
         endif()
     endif()
     _vandrel_rustc_wrapper_environment(wrapper)
-    list(APPEND environment ${wrapper} ${ARGN})
-    set(${out_var} "${environment}" PARENT_SCOPE)
+    _vandrel_lines(variables ${ARGN})
+    set(${out_var} "${environment}${wrapper}${variables}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to whether this generator takes a DEPFILE for custom commands.
@@ -680,6 +798,112 @@ function(_vandrel_generator_reads_depfile out_var)
     else()
         set(${out_var} FALSE PARENT_SCOPE)
     endif()
+endfunction()
+
+# Fails when the current build folder holds a character that CMake cannot name in a build step.
+function(_vandrel_check_build_folder)
+    if(CMAKE_CURRENT_BINARY_DIR MATCHES "[#\n\\]")
+        message(FATAL_ERROR "vandrel_import_crate: the build folder ${CMAKE_CURRENT_BINARY_DIR} "
+            "holds a '#', a backslash or a line break, which CMake cannot name in a build step; "
+            "build in a folder without them.")
+    endif()
+endfunction()
+
+# Fails when a CRATES entry names no workspace member, naming the entry, the packages that can be
+# imported and, for a spelling with `_` for `-` or the other way round, the right one; warns of
+# a member that has nothing to import.  Asks cargo only when an entry imported nothing.
+function(_vandrel_check_crates manifest root crates imported)
+    set(unused "")
+    foreach(crate IN LISTS crates)
+        if(NOT crate IN_LIST imported)
+            list(APPEND unused "${crate}")
+        endif()
+    endforeach()
+    if(NOT unused)
+        return()
+    endif()
+    message(STATUS "Vandrel: asking cargo about the members of the workspace in ${root}")
+    execute_process(
+        COMMAND "${VANDREL_CARGO}" metadata --no-deps --format-version 1 --manifest-path "${manifest}"
+        WORKING_DIRECTORY "${root}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE metadata
+        ERROR_QUIET)
+    if(NOT status EQUAL 0)
+        return()
+    endif()
+    _vandrel_members(members importable "${metadata}")
+    list(SORT importable)
+    list(JOIN importable ", " importable_text)
+    foreach(crate IN LISTS unused)
+        if(crate IN_LIST members)
+            message(WARNING "vandrel_import_crate: CRATES names ${crate}, which has no library "
+                "built as staticlib or cdylib and no bin: nothing of it is imported.")
+            continue()
+        endif()
+        set(hint "")
+        foreach(spelling IN ITEMS "-" "_")
+            string(REGEX REPLACE "[-_]" "${spelling}" respelled "${crate}")
+            if(respelled IN_LIST members)
+                set(hint " Did you mean ${respelled}?")
+            endif()
+        endforeach()
+        message(FATAL_ERROR "vandrel_import_crate: CRATES names ${crate}, which is not a member "
+            "of the workspace.${hint} The packages that can be imported: ${importable_text}.")
+    endforeach()
+endfunction()
+
+# Sets `members_var` to the package names of the workspace members in cargo's `metadata`
+# (--no-deps) and `importable_var` to those with a staticlib, cdylib or bin target.
+function(_vandrel_members members_var importable_var metadata)
+    set(members "")
+    set(importable "")
+    string(JSON count LENGTH "${metadata}" packages)
+    foreach(index RANGE ${count})
+        if(index LESS count)
+            string(JSON package GET "${metadata}" packages ${index})
+            string(JSON name GET "${package}" name)
+            list(APPEND members "${name}")
+            string(JSON targets GET "${package}" targets)
+            if(targets MATCHES "\"(staticlib|cdylib|bin)\"")
+                list(APPEND importable "${name}")
+            endif()
+        endif()
+    endforeach()
+    set(${members_var} "${members}" PARENT_SCOPE)
+    set(${importable_var} "${importable}" PARENT_SCOPE)
+endfunction()
+
+# Fails when a copy of an artifact of `artifacts` (records `<target>|<kind>|<package>|<file>`)
+# would land on the build folder of a subdirectory of the current directory, checked when the
+# directory has been read, so that subdirectories added after the import count too.
+function(_vandrel_check_copy_collisions)
+    foreach(artifact IN LISTS ARGN)
+        string(REGEX MATCH "^([^|]*)[|][^|]*[|][^|]*[|](.*)$" artifact "${artifact}")
+        set_property(DIRECTORY APPEND PROPERTY _VANDREL_COPIES "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+    endforeach()
+    get_property(deferred DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED)
+    if(NOT deferred)
+        set_property(DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED TRUE)
+        cmake_language(DEFER CALL _vandrel_report_copy_collisions)
+    endif()
+endfunction()
+
+function(_vandrel_report_copy_collisions)
+    get_property(copies DIRECTORY PROPERTY _VANDREL_COPIES)
+    get_property(subdirectories DIRECTORY PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        get_property(folder DIRECTORY "${subdirectory}" PROPERTY BINARY_DIR)
+        foreach(copy IN LISTS copies)
+            string(REGEX MATCH "^([^|]*)[|](.*)$" copy "${copy}")
+            if(folder STREQUAL "${CMAKE_CURRENT_BINARY_DIR}/${CMAKE_MATCH_2}")
+                message(FATAL_ERROR "vandrel_import_crate: the Rust target ${CMAKE_MATCH_1} is "
+                    "copied to ${folder}, the build folder of the subdirectory ${subdirectory}. "
+                    "Rename the Rust target, or give the subdirectory another binary folder in "
+                    "add_subdirectory(${subdirectory} <folder>).")
+            endif()
+        endforeach()
+    endforeach()
 endfunction()
 
 # Sets `out_var` to `path` made absolute from the current source directory; fails when there
@@ -698,6 +922,12 @@ endfunction()
 # one that fails, leaves it to the tool, whose `cargo metadata` reports what went wrong.
 function(_vandrel_workspace_root out_var manifest)
     cmake_path(GET manifest PARENT_PATH manifest_dir)
+    # The manifest of a workspace's root names it so; then no cargo needs to be asked.
+    file(READ "${manifest}" text)
+    if(text MATCHES "(^|\n)[ \t]*\\[workspace\\][ \t]*(#[^\n]*)?(\r?\n|$)")
+        set(${out_var} "${manifest_dir}" PARENT_SCOPE)
+        return()
+    endif()
     execute_process(
         COMMAND "${VANDREL_CARGO}" locate-project --workspace --message-format plain
             --manifest-path "${manifest}"
@@ -742,17 +972,18 @@ function(_vandrel_import_options out_var crates profile no_default_libraries)
     set(${out_var} "${options}" PARENT_SCOPE)
 endfunction()
 
-# Makes a change of the workspace's Cargo.toml or Cargo.lock, or of the manifests after
-# `workspace_root`, run the configure step again.
-function(_vandrel_add_configure_depends workspace_root)
-    set(files ${ARGN})
-    foreach(file IN ITEMS Cargo.toml Cargo.lock)
-        if(EXISTS "${workspace_root}/${file}")
-            list(APPEND files "${workspace_root}/${file}")
+# Makes a change of the files in the lines of `files` and `more_files`, where they exist, run the
+# configure step again.  A path that CMake's lists cannot hold (with a semicolon or a bracket) is
+# left to the cargo step's own dependencies.
+function(_vandrel_add_configure_depends files more_files)
+    string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" files "${files}${more_files}")
+    string(REPLACE "\n" ";" files "${files}")
+    list(REMOVE_DUPLICATES files)
+    foreach(file IN LISTS files)
+        if(EXISTS "${file}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
         endif()
     endforeach()
-    list(REMOVE_DUPLICATES files)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
 endfunction()
 
 # Sets `args_var` to cargo's profile options and `dir_var` to the folder below
@@ -776,14 +1007,20 @@ endfunction()
 
 # Writes `.cargo/config` into each configuration folder below `state` and sets `args_var` to
 # the gen-cmake options that name those folders.
-function(_vandrel_write_cargo_configs args_var state toolchain_version)
+function(_vandrel_write_cargo_configs args_var state toolchain_version cross_settings)
     _vandrel_toml_string(target_dir_toml "${state}/target")
     set(settings "target-dir = ${target_dir_toml}\n")
     # A workspace that sets build.build-dir would otherwise put cargo's intermediate files
     # wherever it says, possibly into the source tree.  Cargo knows the key from 1.91 on and
-    # warns about it before.
+    # warns about it before.  It reads braces in the value as a template, so a folder with
+    # braces is named relative to the configuration folder, which cargo resolves itself (not as
+    # `../target`, which cargo would lock as a second folder beside the target directory).
+    set(build_dir "")
     if(toolchain_version VERSION_GREATER_EQUAL 1.91.0)
-        string(APPEND settings "build-dir = ${target_dir_toml}\n")
+        set(build_dir "build-dir = ${target_dir_toml}\n")
+        if(state MATCHES "[{}]")
+            set(build_dir "build-dir = \"target\"\n")
+        endif()
     endif()
 
     set(args --configuration-root "${state}")
@@ -793,14 +1030,16 @@ function(_vandrel_write_cargo_configs args_var state toolchain_version)
             message(FATAL_ERROR "vandrel_import_crate: CMAKE_CONFIGURATION_TYPES is empty.")
         endif()
         foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
-            _vandrel_write_cargo_config("${state}/${config}" "${config}" "${settings}")
+            _vandrel_write_cargo_config("${state}/${config}" "${config}"
+                "${settings}${build_dir}${cross_settings}")
             # The artifacts of each configuration are copied here.
             file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/${config}")
             list(APPEND args --configuration-types "${config}")
         endforeach()
     else()
-        _vandrel_write_cargo_config("${state}" "${CMAKE_BUILD_TYPE}" "${settings}")
-        if(NOT CMAKE_BUILD_TYPE STREQUAL "")
+        _vandrel_write_cargo_config("${state}" "${CMAKE_BUILD_TYPE}"
+            "${settings}${build_dir}${cross_settings}")
+        if(NOT "${CMAKE_BUILD_TYPE}" STREQUAL "")
             list(APPEND args --configuration-type "${CMAKE_BUILD_TYPE}")
         endif()
     endif()
@@ -820,6 +1059,19 @@ function(_vandrel_write_cargo_config folder config settings)
     file(CONFIGURE OUTPUT "${folder}/.cargo/config" CONTENT "@_vandrel_cargo_config@" @ONLY)
 endfunction()
 
+# Sets `out_var` to the arguments after it as a TOML array of strings.
+function(_vandrel_toml_array out_var)
+    set(array "")
+    foreach(index RANGE 1 ${ARGC})
+        if(index LESS ARGC)
+            _vandrel_toml_string(item "${ARGV${index}}")
+            list(APPEND array "${item}")
+        endif()
+    endforeach()
+    list(JOIN array ", " array)
+    set(${out_var} "[${array}]" PARENT_SCOPE)
+endfunction()
+
 # Sets `out_var` to `text` as a TOML basic string.
 function(_vandrel_toml_string out_var text)
     string(REPLACE "\\" "\\\\" text "${text}")
@@ -831,20 +1083,41 @@ endfunction()
 # `out_var` to its standard output.  A failure of the tool fails the configure step with the
 # tool's own message.
 function(_vandrel_run_tool out_var manifest working_dir)
-    set(command "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
-        ${ARGN})
-    list(JOIN command "' '" command_text)
-    message(VERBOSE "vandrel: running '${command_text}' in ${working_dir}")
-    execute_process(COMMAND ${command}
+    list(JOIN ARGN "' '" arguments)
+    message(VERBOSE "vandrel: running '${VANDREL_EXECUTABLE}' --manifest-path '${manifest}' "
+        "--cargo '${VANDREL_CARGO}' '${arguments}' in ${working_dir}")
+    # The paths stand apart from ARGN: a list cannot hold a path with a semicolon or a bracket.
+    execute_process(
+        COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
+            ${ARGN}
         WORKING_DIRECTORY "${working_dir}"
         RESULT_VARIABLE status
         OUTPUT_VARIABLE output
         ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
-        string(STRIP "${error}" error)
+        _vandrel_readable_error(error "${error}")
         message(FATAL_ERROR "vandrel failed for ${manifest} (${status}):\n${error}")
     endif()
     set(${out_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the tool's error `text`, with the standard error of a failed cargo, which the
+# tool reports as a quoted string, shown as cargo printed it.
+function(_vandrel_readable_error out_var text)
+    string(STRIP "${text}" text)
+    if(text MATCHES "^Error: CargoMetadata { stderr: \"(.*)\" }$")
+        set(text "${CMAKE_MATCH_1}")
+        string(ASCII 1 backslash)
+        string(REPLACE "\\\\" "${backslash}" text "${text}")
+        string(REPLACE "\\n" "\n" text "${text}")
+        string(REPLACE "\\t" "\t" text "${text}")
+        string(REPLACE "\\r" "" text "${text}")
+        string(REPLACE "\\\"" "\"" text "${text}")
+        string(REPLACE "\\'" "'" text "${text}")
+        string(REPLACE "${backslash}" "\\" text "${text}")
+        string(STRIP "cargo metadata failed:\n${text}" text)
+    endif()
+    set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
 function(_vandrel_find_cargo)
@@ -859,6 +1132,10 @@ function(_vandrel_find_cargo)
     endforeach()
     find_program(VANDREL_CARGO NAMES cargo PATHS ${rustup_dirs}
         DOC "The cargo program that builds the imported Rust targets")
+    if(VANDREL_CARGO AND NOT EXISTS "${VANDREL_CARGO}")
+        message(FATAL_ERROR "vandrel_import_crate: VANDREL_CARGO is ${VANDREL_CARGO}, which does "
+            "not exist; set it to the cargo program.")
+    endif()
     if(NOT VANDREL_CARGO)
         message(FATAL_ERROR "vandrel_import_crate: cargo was not found on the PATH nor in "
             "~/.cargo/bin; install Rust or set VANDREL_CARGO to the cargo program.")
@@ -894,15 +1171,28 @@ function(_vandrel_query out_var program working_dir)
         ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
         list(JOIN ARGN " " arguments)
-        message(FATAL_ERROR "vandrel_import_crate: '${program} ${arguments}' failed (${status}):\n"
-            "${error}")
+        message(FATAL_ERROR "vandrel_import_crate: '${program} ${arguments}' failed (${status}); "
+            "check that ${program} is a program that runs:\n${error}")
     endif()
     set(${out_var} "${output}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to the toolchain version of the workspace in `working_dir`, asked once in a
-# configure run for each cargo program and toolchain file of the workspace.
+# configure run for each cargo program and toolchain file of the workspace; keeps the host
+# triple that cargo reports for _vandrel_host_triple.
 function(_vandrel_toolchain_version out_var working_dir)
+    _vandrel_toolchain_key(key "${working_dir}")
+    get_property(version GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}")
+    if(NOT version)
+        _vandrel_query_toolchain_version(version host "${working_dir}")
+        set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}" "${version}")
+        set_property(GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${key}" "${host}")
+    endif()
+    set(${out_var} "${version}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to a key for VANDREL_CARGO and the toolchain files of `working_dir`.
+function(_vandrel_toolchain_key out_var working_dir)
     set(key "${VANDREL_CARGO}")
     foreach(file IN ITEMS rust-toolchain.toml rust-toolchain)
         if(EXISTS "${working_dir}/${file}")
@@ -911,47 +1201,33 @@ function(_vandrel_toolchain_version out_var working_dir)
         endif()
     endforeach()
     string(SHA1 key "${key}")
-    get_property(version GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}")
-    if(NOT version)
-        _vandrel_query_toolchain_version(version "${working_dir}")
-        set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}" "${version}")
-    endif()
-    set(${out_var} "${version}" PARENT_SCOPE)
+    set(${out_var} "${key}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the toolchain version: cargo's own, or rustc's when cargo numbers itself
-# below 1.0 (see "The toolchain version" above).
-function(_vandrel_query_toolchain_version out_var working_dir)
+# Sets `version_var` to the toolchain version, cargo's own or rustc's when cargo numbers itself
+# below 1.0 (see "The toolchain version" above), and `host_var` to the host triple, both from
+# one `cargo -vV`.
+function(_vandrel_query_toolchain_version version_var host_var working_dir)
     set(version_pattern "([0-9]+)\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.-]+)?(\\+[0-9A-Za-z.-]+)?")
-    _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" --version)
+    _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" -vV)
+    if(NOT cargo_output MATCHES "\nhost: ([^\n]+)")
+        message(FATAL_ERROR "vandrel_import_crate: '${VANDREL_CARGO} -vV' names no host triple; "
+            "set VANDREL_RUST_TARGET to the target triple.")
+    endif()
+    set(${host_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
     if(cargo_output MATCHES "^cargo (${version_pattern})" AND NOT CMAKE_MATCH_2 EQUAL 0)
-        set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+        set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
         return()
     endif()
     _vandrel_find_rustc(rustc)
     _vandrel_query(rustc_output "${rustc}" "${working_dir}" --version)
     if(NOT rustc_output MATCHES "^rustc (${version_pattern})")
-        string(STRIP "${cargo_output}" cargo_output)
+        string(REGEX REPLACE "\n.*" "" cargo_output "${cargo_output}")
         string(STRIP "${rustc_output}" rustc_output)
         message(FATAL_ERROR "vandrel_import_crate: no toolchain version in '${cargo_output}' "
             "nor in '${rustc_output}'.")
     endif()
-    set(${out_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
-
-# Gives VANDREL_RUST_TARGET its default, the host triple of rustc, unless it has a value.
-function(_vandrel_default_rust_target working_dir)
-    if(DEFINED VANDREL_RUST_TARGET AND NOT VANDREL_RUST_TARGET STREQUAL "")
-        return()
-    endif()
-    _vandrel_find_rustc(rustc)
-    _vandrel_query(rustc_output "${rustc}" "${working_dir}" -vV)
-    if(NOT rustc_output MATCHES "\nhost: ([^\n]+)")
-        message(FATAL_ERROR "vandrel_import_crate: '${rustc} -vV' names no host triple; set "
-            "VANDREL_RUST_TARGET to the target triple.")
-    endif()
-    set(VANDREL_RUST_TARGET "${CMAKE_MATCH_1}" CACHE STRING "The Rust target triple to build for"
-        FORCE)
+    set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
 # Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,
@@ -963,6 +1239,8 @@ function(_vandrel_find_tool)
         string(APPEND bootstrapped ".exe")
     endif()
     get_property(built_in_this_run GLOBAL PROPERTY _VANDREL_TOOL_BUILT)
+    # Set by the CMakeLists of a Vandrel source tree that the project added.
+    get_property(source_dir GLOBAL PROPERTY VANDREL_SOURCE_DIR)
     if(built_in_this_run OR (VANDREL_EXECUTABLE AND NOT VANDREL_EXECUTABLE STREQUAL bootstrapped))
         return()
     endif()
@@ -970,8 +1248,7 @@ function(_vandrel_find_tool)
     if(TARGET Vandrel::vandrel)
         get_target_property(installed Vandrel::vandrel LOCATION)
         set(VANDREL_EXECUTABLE "${installed}" CACHE FILEPATH "${doc}" FORCE)
-    elseif(EXISTS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/main.cpp")
-        cmake_path(GET CMAKE_CURRENT_FUNCTION_LIST_DIR PARENT_PATH source_dir)
+    elseif(source_dir)
         _vandrel_build_tool("${source_dir}" "${CMAKE_BINARY_DIR}/_vandrel/tool")
         set_property(GLOBAL PROPERTY _VANDREL_TOOL_BUILT TRUE)
         set(VANDREL_EXECUTABLE "${bootstrapped}" CACHE FILEPATH "${doc}" FORCE)
@@ -1008,20 +1285,46 @@ function(_vandrel_build_tool source_dir binary_dir)
                 list(APPEND args "-D${variable}=${${variable}}")
             endif()
         endforeach()
-        _vandrel_bootstrap_step("configuring" "${binary_dir}" ${args})
+        execute_process(COMMAND "${CMAKE_COMMAND}" ${args}
+            RESULT_VARIABLE status
+            OUTPUT_VARIABLE log
+            ERROR_VARIABLE log)
+        if(NOT status EQUAL 0)
+            _vandrel_missing_packages_hint(hint "${log}")
+            file(REMOVE "${binary_dir}/CMakeCache.txt")
+            message(FATAL_ERROR "Vandrel: configuring the vandrel tool in ${binary_dir} "
+                "failed:\n${log}${hint}")
+        endif()
     endif()
-    _vandrel_bootstrap_step("building" "${binary_dir}"
-        --build "${binary_dir}" --config Release --target vandrel)
+    # Its progress shows, and it builds on every core, as a build of the project would.
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" --build "${binary_dir}" --config Release --target vandrel
+            --parallel
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "Vandrel: building the vandrel tool in ${binary_dir} failed; its "
+            "messages are above.")
+    endif()
 endfunction()
 
-function(_vandrel_bootstrap_step what binary_dir)
-    execute_process(COMMAND "${CMAKE_COMMAND}" ${ARGN}
-        RESULT_VARIABLE status
-        OUTPUT_VARIABLE log
-        ERROR_VARIABLE log)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "Vandrel: ${what} the vandrel tool in ${binary_dir} failed:\n${log}")
+# Sets `out_var` to a line that names the Debian and Ubuntu packages of the libraries that the
+# tool's configure `log` did not find, or to nothing.
+function(_vandrel_missing_packages_hint out_var log)
+    set(missing "")
+    foreach(library IN ITEMS CLI11 simdjson fmt)
+        if(log MATCHES "\"${library}\"")
+            string(TOLOWER "lib${library}-dev" package)
+            list(APPEND missing "${package}")
+        endif()
+    endforeach()
+    set(hint "")
+    if(missing)
+        list(JOIN missing " " missing)
+        set(hint "\nThe tool needs CLI11, simdjson and fmt; on Debian or Ubuntu: "
+            "apt-get install ${missing}")
+        string(CONCAT hint ${hint})
     endif()
+    set(${out_var} "${hint}" PARENT_SCOPE)
 endfunction()
 
 cmake_policy(POP)

@@ -3,21 +3,24 @@
 #   cmake -DPLAN=<config state>/cargo-step.cmake -P VandrelCargoStep.cmake
 #
 # Runs cargo, whose progress and diagnostics go straight to the terminal while its JSON messages
-# go to a file; copies every artifact to the destination where it differs, so that an unchanged
+# go to a file; places every artifact at the destination as a hard link, so that an unchanged
 # library relinks nothing; exposes each imported package's build-script output at a stable path
 # and writes the native libraries that the build scripts link into a linker script per static
 # library; merges cargo's dep-info files of the imported targets and the other inputs
 # into the depfile `<stamp>.d`; then touches the stamp.  Where a target's dep-info is missing
 # the stamp is removed instead, so that cargo runs again.
 #
-# PLAN sets `root` (where cargo runs), `command` (cargo's command line), `environment`
-# (NAME=value items), `artifact_dir` (where cargo leaves the artifacts), `destination` (where
-# they are copied), `config_state` (the stamp's folder), `artifacts` (records
-# `<rust target>|<static, shared or executable>|<package>|<file>`), `inputs` (files that decide
-# what cargo builds besides the sources) and, for Makefiles, `copies_are_inputs`.  The link plan
-# beside it, which vandrel_link_libraries() fills, names the Rust targets that link CMake
-# libraries (see VandrelLinkLibraries.cmake).
-cmake_minimum_required(VERSION 3.21)
+# PLAN sets `root` (where cargo runs), `command` (cargo's arguments, one to a line; empty lines
+# are left out), `environment` (NAME=value lines), `artifact_dir` (where cargo leaves the
+# artifacts), `destination` (where they are copied), `config_state` (the stamp's folder),
+# `artifacts` (a list of records `<rust target>|<static, shared or executable>|<package>|<file>`),
+# `inputs` (files that decide what cargo builds besides the sources, one to a line) and, for
+# Makefiles, `copies_are_inputs`, and for Ninja `depfile_target`, the stamp as build.ninja names
+# it.  Values that may hold paths are lines rather than lists, since
+# a list cannot hold a path with a semicolon or a bracket.  The link plan beside it, which
+# vandrel_link_libraries() fills, names the Rust targets that link CMake libraries (see
+# VandrelLinkLibraries.cmake).
+cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED PLAN)
     message(FATAL_ERROR "VandrelCargoStep.cmake: -DPLAN=... is required")
@@ -33,29 +36,17 @@ include("${CMAKE_CURRENT_LIST_DIR}/VandrelStepFunctions.cmake")
 # Runs cargo with the plan's environment; a failure ends the step after cargo's own messages.
 function(run_cargo)
     set_cargo_environment()
-    list(REMOVE_ITEM command "")
     if(linked_targets)
         run_cargo_with_links()
-        return()
-    endif()
-    execute_process(COMMAND ${command}
-        WORKING_DIRECTORY "${root}"
-        OUTPUT_FILE "${messages}"
-        RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "vandrel: cargo build failed (${status}).")
+    else()
+        run_lines("cargo build" "${command}" "${messages}")
     endif()
 endfunction()
 
-# Runs one cargo command of several; its messages are added to the messages file.
-function(run_cargo_part)
-    execute_process(COMMAND ${ARGN}
-        WORKING_DIRECTORY "${root}"
-        OUTPUT_FILE "${messages}.part"
-        RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "vandrel: cargo failed (${status}).")
-    endif()
+# Runs one cargo command of several, whose arguments are the lines of `command_lines`; its
+# messages are added to the messages file.
+function(run_cargo_part command_lines)
+    run_lines("cargo" "${command_lines}" "${messages}.part")
     file(READ "${messages}.part" part)
     file(APPEND "${messages}" "${part}")
     file(REMOVE "${messages}.part")
@@ -65,10 +56,11 @@ endfunction()
 # when one of them does.
 function(link_digest out_var target)
     set(text "")
-    foreach(file IN LISTS "link_inputs_of_${target}")
-        if(EXISTS "${file}")
-            file(SHA256 "${file}" hash)
-            string(APPEND text "${file} ${hash}\n")
+    split_lines(file "${link_inputs_of_${target}}")
+    foreach(index RANGE 1 ${file_count})
+        if(EXISTS "${file_${index}}")
+            file(SHA256 "${file_${index}}" hash)
+            string(APPEND text "${file_${index}} ${hash}\n")
         endif()
     endforeach()
     string(SHA256 digest "${text}")
@@ -81,18 +73,27 @@ endfunction()
 # others with `cargo build`.  No target is built both ways: each way would rebuild what the other
 # built.  A `--cfg` with the digest of the linked files makes cargo link again when one changed.
 function(run_cargo_with_links)
-    set(base "")
+    # The command without its package selection, as `cargo build` and as `cargo rustc`.
+    set(build "")
+    set(rustc "")
     set(packages "")
     set(package_follows FALSE)
-    foreach(argument IN LISTS command)
+    split_lines(argument "${command}")
+    foreach(index RANGE 1 ${argument_count})
+        set(argument "${argument_${index}}")
         if(package_follows)
             list(APPEND packages "${argument}")
             set(package_follows FALSE)
+            continue()
         elseif(argument STREQUAL "--package")
             set(package_follows TRUE)
-        else()
-            list(APPEND base "${argument}")
+            continue()
         endif()
+        string(APPEND build "${argument}\n")
+        if(index EQUAL 2 AND argument STREQUAL "build")
+            set(argument rustc)
+        endif()
+        string(APPEND rustc "${argument}\n")
     endforeach()
     set(linked_packages "")
     foreach(target IN LISTS linked_targets)
@@ -104,9 +105,9 @@ function(run_cargo_with_links)
         string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|]" record "${record}")
         if(CMAKE_MATCH_3 IN_LIST linked_packages AND NOT CMAKE_MATCH_1 IN_LIST linked_targets)
             if(CMAKE_MATCH_2 STREQUAL "executable")
-                list(APPEND "selection_of_${CMAKE_MATCH_3}" --bin "${CMAKE_MATCH_1}")
-            else()
-                list(APPEND "selection_of_${CMAKE_MATCH_3}" --lib)
+                string(APPEND "selection_of_${CMAKE_MATCH_3}" "--bin\n${CMAKE_MATCH_1}\n")
+            elseif(NOT "${selection_of_${CMAKE_MATCH_3}}" MATCHES "--lib")
+                string(APPEND "selection_of_${CMAKE_MATCH_3}" "--lib\n")
             endif()
         endif()
     endforeach()
@@ -114,21 +115,20 @@ function(run_cargo_with_links)
     file(WRITE "${messages}" "")
     list(REMOVE_ITEM packages ${linked_packages})
     if(packages)
-        list(TRANSFORM packages PREPEND "--package;")
-        run_cargo_part(${base} ${packages})
+        list(TRANSFORM packages PREPEND "--package\n")
+        list(JOIN packages "\n" packages)
+        run_cargo_part("${build}${packages}")
     endif()
     foreach(package IN LISTS linked_packages)
         if(DEFINED "selection_of_${package}")
-            list(REMOVE_DUPLICATES "selection_of_${package}")
-            run_cargo_part(${base} --package "${package}" ${selection_of_${package}})
+            run_cargo_part("${build}--package\n${package}\n${selection_of_${package}}")
         endif()
     endforeach()
-    list(TRANSFORM base REPLACE "^build$" "rustc" AT 1)
     foreach(target IN LISTS linked_targets)
         link_digest(digest "${target}")
-        run_cargo_part(${base} --package "${link_package_of_${target}}"
-            ${link_selection_of_${target}} -- ${link_args_of_${target}}
-            --cfg "vandrel_link_inputs=\"${digest}\"")
+        run_cargo_part("${rustc}--package\n${link_package_of_${target}}\n\
+${link_selection_of_${target}}\n--\n${link_args_of_${target}}\n\
+--cfg\nvandrel_link_inputs=\"${digest}\"")
     endforeach()
 endfunction()
 
@@ -207,6 +207,18 @@ function(read_build_script_messages)
     set(linker_script "${linker_script}" PARENT_SCOPE)
 endfunction()
 
+# Puts the artifact `source` at `destination` as a hard link, made anew in every run: no data is
+# copied, and the link carries the artifact's own time stamp, which changes only when cargo
+# writes the artifact again, so an unchanged library relinks nothing.  Where no hard link can be
+# made, a copy written only when the content differs does the same.
+function(place_artifact source destination)
+    file(REMOVE "${destination}")
+    file(CREATE_LINK "${source}" "${destination}" RESULT failed)
+    if(failed)
+        file(COPY_FILE "${source}" "${destination}" ONLY_IF_DIFFERENT)
+    endif()
+endfunction()
+
 # Points `<config_state>/out/<package>` at the package's build-script output, or removes it
 # when the package has no build script.
 function(expose_out_dir package out_dir)
@@ -253,9 +265,9 @@ foreach(record IN LISTS artifacts)
         message(FATAL_ERROR "vandrel: cargo succeeded but did not build ${artifact_dir}/${file}, "
             "the file of the Rust target ${target}.")
     endif()
-    file(COPY_FILE "${artifact_dir}/${file}" "${destination}/${file}" ONLY_IF_DIFFERENT)
+    place_artifact("${artifact_dir}/${file}" "${destination}/${file}")
     if(copies_are_inputs)
-        list(APPEND inputs "${destination}/${file}")
+        string(APPEND inputs "\n${destination}/${file}")
     endif()
     if(kind STREQUAL "static")
         write_if_different("${config_state}/native/${target}.ld" "${linker_script}")
@@ -293,9 +305,9 @@ endforeach()
 
 # A change of the link plan, or of a library that a Rust target links, runs the step again.
 foreach(target IN LISTS linked_targets)
-    list(APPEND inputs ${link_inputs_of_${target}})
+    string(APPEND inputs "\n${link_inputs_of_${target}}")
 endforeach()
 if(EXISTS "${link_plan}")
-    list(APPEND inputs "${link_plan}")
+    string(APPEND inputs "\n${link_plan}")
 endif()
-finish_step("${complete}" "${prerequisites}" ${inputs})
+finish_step("${complete}" "${prerequisites}" "${inputs}")

@@ -32,10 +32,14 @@ endfunction()
 
 # Called by _vandrel_add_cargo_step once the driver exists: keeps the import's settings on the
 # driver.  CARGO_OPTIONS begin with the profile selection of PROFILE, which is kept apart, so that
-# a test build can choose another profile.
+# a test build can choose another profile.  ENVIRONMENT (NAME=value) and INPUTS are lines.
 function(_vandrel_record_import driver)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "ALL;STATE;CONFIG_STATE;ROOT;MANIFEST;PROFILE"
-        "CARGO_OPTIONS;ENVIRONMENT;PACKAGES;INPUTS")
+    set(values ALL STATE CONFIG_STATE ROOT MANIFEST TRIPLE PROFILE ENVIRONMENT INPUTS)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "${values}" CARGO_OPTIONS)
+    foreach(value IN LISTS values)
+        # The parsed value keeps a semicolon of a path escaped.
+        string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
+    endforeach()
     _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
     set(other_options "${arg_CARGO_OPTIONS}")
     foreach(option IN LISTS profile_options)
@@ -46,10 +50,10 @@ function(_vandrel_record_import driver)
         _VANDREL_CONFIG_STATE "${arg_CONFIG_STATE}"
         _VANDREL_ROOT "${arg_ROOT}"
         _VANDREL_MANIFEST "${arg_MANIFEST}"
+        _VANDREL_TRIPLE "${arg_TRIPLE}"
         _VANDREL_PROFILE_OPTIONS "${profile_options}"
         _VANDREL_OTHER_OPTIONS "${other_options}"
         _VANDREL_ENVIRONMENT "${arg_ENVIRONMENT}"
-        _VANDREL_PACKAGES "${arg_PACKAGES}"
         _VANDREL_INPUTS "${arg_INPUTS}"
         _VANDREL_ALL "${arg_ALL}")
     set_property(GLOBAL APPEND PROPERTY _VANDREL_DRIVERS "${driver}")
@@ -88,7 +92,7 @@ function(_vandrel_driver_of_package out_var package command)
     set(${out_var} "${driver}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the NAME=value item for cargo's RUSTC_WRAPPER, or to nothing.  Gives
+# Sets `out_var` to the NAME=value line for cargo's RUSTC_WRAPPER, or to nothing.  Gives
 # VANDREL_RUSTC_WRAPPER its default on the first run: the C++ or else the C compiler launcher
 # when that is sccache, which caches rustc's work as it does the compilers'.
 function(_vandrel_rustc_wrapper_environment out_var)
@@ -110,34 +114,7 @@ function(_vandrel_rustc_wrapper_environment out_var)
     endif()
     set(${out_var} "" PARENT_SCOPE)
     if(NOT VANDREL_RUSTC_WRAPPER STREQUAL "")
-        set(${out_var} "RUSTC_WRAPPER=${VANDREL_RUSTC_WRAPPER}" PARENT_SCOPE)
+        set(${out_var} "RUSTC_WRAPPER=${VANDREL_RUSTC_WRAPPER}\n" PARENT_SCOPE)
     endif()
 endfunction()
 
-# Creates the target DRIVER (part of `all` when ALL is true), which runs the build step SCRIPT with
-# `-DPLAN=<PLAN>` in WORKING_DIRECTORY.  Where the generator reads a DEPFILE, the step runs only
-# when something in the depfile `<STAMP>.d` that the step writes has changed, or STAMP is missing.
-function(_vandrel_add_step)
-    cmake_parse_arguments(PARSE_ARGV 0 arg ""
-        "DRIVER;ALL;STAMP;PLAN;SCRIPT;WORKING_DIRECTORY;COMMENT" "BYPRODUCTS")
-    set(step_command COMMAND "${CMAKE_COMMAND}" "-DPLAN=${arg_PLAN}" -P "${arg_SCRIPT}")
-    set(common_options
-        BYPRODUCTS ${arg_BYPRODUCTS}
-        WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}"
-        # The console pool: cargo's progress and colours reach the terminal while other jobs run.
-        USES_TERMINAL
-        COMMENT "${arg_COMMENT}"
-        VERBATIM)
-    set(all "")
-    if(arg_ALL)
-        set(all ALL)
-    endif()
-    _vandrel_generator_reads_depfile(depfile_supported)
-    if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
-        add_custom_command(OUTPUT "${arg_STAMP}" ${step_command} DEPFILE "${arg_STAMP}.d"
-            ${common_options})
-        add_custom_target("${arg_DRIVER}" ${all} DEPENDS "${arg_STAMP}")
-    else()
-        add_custom_target("${arg_DRIVER}" ${all} ${step_command} ${common_options})
-    endif()
-endfunction()

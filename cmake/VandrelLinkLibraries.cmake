@@ -37,7 +37,7 @@ endfunction()
 # its link plan, `<config state>/link-plan.cmake`, which VandrelCargoStep.cmake reads: it sets
 # `linked_targets` and, for each of them, `link_package_of_<target>`,
 # `link_selection_of_<target>` (cargo's `--lib` or `--bin <name>`), `link_args_of_<target>`
-# (for rustc) and `link_inputs_of_<target>` (the library files).
+# (for rustc) and `link_inputs_of_<target>` (the library files), the last three one to a line.
 function(_vandrel_finish_links driver)
     get_target_property(libraries "${driver}" _VANDREL_LINK_DEPENDENCIES)
     if(libraries)
@@ -57,14 +57,15 @@ function(_vandrel_finish_links driver)
             _vandrel_build_rpath("${driver}" "${name}" ${args})
             set(selection --lib)
             if(rust_kind STREQUAL "executable")
-                set(selection --bin "${name}")
+                set(selection "--bin\n${name}")
             endif()
-            _vandrel_plan_text(lines
-                "SET:link_package_of_${name}" "${rust_package}"
-                "SET:link_selection_of_${name}" ${selection}
-                "SET:link_args_of_${name}" ${args}
-                "SET:link_inputs_of_${name}" ${inputs})
-            string(APPEND text "list(APPEND linked_targets [==[${name}]==])\n${lines}")
+            list(JOIN args "\n" args)
+            list(JOIN inputs "\n" inputs)
+            string(APPEND text "list(APPEND linked_targets [==[${name}]==])\n"
+                "set([==[link_package_of_${name}]==] [==[${rust_package}]==])\n"
+                "set([==[link_selection_of_${name}]==] [==[${selection}]==])\n"
+                "set([==[link_args_of_${name}]==] [==[${args}]==])\n"
+                "set([==[link_inputs_of_${name}]==] [==[${inputs}]==])\n")
         endforeach()
     endif()
     get_target_property(config_state "${driver}" _VANDREL_CONFIG_STATE)

@@ -7,12 +7,13 @@
 # a CTest script with one test per Rust test and one per package for its doc tests; then writes
 # the stamp's depfile from the test programs' dep-info files, as the cargo step does.
 #
-# PLAN sets `root` (where cargo runs), `command` (the `cargo test --no-run` command line),
-# `doc_command` (the command that runs doc tests, but for its `--package` and test arguments),
-# `environment` (NAME=value items for cargo and the tests), `packages`, `test_args` (for every
-# test program), `tests_state` (the step's folder) and `inputs` (files that decide what cargo
-# builds besides the sources).
-cmake_minimum_required(VERSION 3.21)
+# PLAN sets `root` (where cargo runs), `command` (the arguments of `cargo test --no-run`),
+# `doc_command` (those of the command that runs doc tests, but for its `--package` and test
+# arguments), `environment` (NAME=value for cargo and the tests), `packages` (a list),
+# `test_args` (for every test program), `tests_state` (the step's folder), `inputs` (files that
+# decide what cargo builds besides the sources) and, for Ninja, `depfile_target`; all but
+# `packages` one to a line, as in the cargo step's plan.
+cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED PLAN)
     message(FATAL_ERROR "VandrelTestStep.cmake: -DPLAN=... is required")
@@ -55,15 +56,20 @@ function(list_tests out_var program folder)
 endfunction()
 
 # Appends to `script` in the caller the CTest lines of the test `name`, which runs the command
-# in ARGN in `working_dir` for `package`, whose manifest lies in `folder`, with `label`.
-function(add_test_lines name working_dir folder package label)
+# whose arguments are the lines of `command_lines` in `working_dir` for `package`, whose manifest
+# lies in `folder`, with `label`.
+function(add_test_lines name command_lines working_dir folder package label)
     set(command "")
-    foreach(argument IN LISTS ARGN)
-        string(APPEND command " [==[${argument}]==]")
+    split_lines(argument "${command_lines}")
+    foreach(index RANGE 1 ${argument_count})
+        string(APPEND command " [==[${argument_${index}}]==]")
     endforeach()
     # What cargo test sets for its tests besides its own environment.
-    set(test_environment "CARGO_MANIFEST_DIR=${folder}" "CARGO_PKG_NAME=${package}"
-        ${environment})
+    set(test_environment "CARGO_MANIFEST_DIR=${folder}" "CARGO_PKG_NAME=${package}")
+    split_lines(variable "${environment}")
+    foreach(index RANGE 1 ${variable_count})
+        list(APPEND test_environment "${variable_${index}}")
+    endforeach()
     string(APPEND script "add_test([==[${name}]==]${command})\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==]\n"
         "    LABELS ${label} ENVIRONMENT [==[${test_environment}]==]\n"
@@ -95,12 +101,12 @@ function(add_program_tests message)
     list_tests(tests "${program}" "${folder}")
     list_tests(ignored "${program}" "${folder}" --ignored)
     foreach(test IN LISTS tests)
-        set(options --exact "${test}")
+        set(command "${program}\n--exact\n${test}\n")
         if(test IN_LIST ignored)
-            list(APPEND options --ignored)
+            string(APPEND command "--ignored\n")
         endif()
-        add_test_lines("${prefix}${test}" "${folder}" "${folder}" "${package}" "${label}"
-            "${program}" ${options} ${test_args})
+        add_test_lines("${prefix}${test}" "${command}${test_args}" "${folder}" "${folder}"
+            "${package}" "${label}")
         if(test IN_LIST ignored)
             string(APPEND script
                 "set_tests_properties([==[${prefix}${test}]==] PROPERTIES DISABLED TRUE)\n")
@@ -121,22 +127,16 @@ function(add_doc_tests message)
     cmake_path(GET manifest PARENT_PATH folder)
     if(doctest STREQUAL "ON" AND crate_types MATCHES "\"(lib|rlib|dylib|proc-macro)\"")
         # In the workspace root, where the cargo step runs cargo too.
-        add_test_lines("${package}::doc-tests" "${root}" "${folder}" "${package}" doc
-            ${doc_command} --package "${package}" -- ${test_args})
+        add_test_lines("${package}::doc-tests"
+            "${doc_command}\n--package\n${package}\n--\n${test_args}"
+            "${root}" "${folder}" "${package}" doc)
         set(script "${script}" PARENT_SCOPE)
         set(doc_tested ${doc_tested} "${package}" PARENT_SCOPE)
     endif()
 endfunction()
 
 set_cargo_environment()
-list(REMOVE_ITEM command "")
-execute_process(COMMAND ${command}
-    WORKING_DIRECTORY "${root}"
-    OUTPUT_FILE "${messages}"
-    RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "vandrel: cargo test --no-run failed (${status}).")
-endif()
+run_lines("cargo test --no-run" "${command}" "${messages}")
 
 set(script "# Written by Vandrel's test step: the Rust tests of ${packages}.\n")
 set(dep_info "")
@@ -171,4 +171,4 @@ foreach(file IN LISTS dep_info)
     endif()
     string(APPEND prerequisites "${sources}")
 endforeach()
-finish_step("${complete}" "${prerequisites}" ${inputs})
+finish_step("${complete}" "${prerequisites}" "${inputs}")

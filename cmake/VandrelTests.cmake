@@ -18,8 +18,8 @@ function(vandrel_add_tests)
         message(FATAL_ERROR "vandrel_add_tests: name the Cargo packages whose tests to add.")
     endif()
     _vandrel_driver_of_packages(driver ${packages})
-    foreach(property IN ITEMS STATE CONFIG_STATE ROOT MANIFEST ENVIRONMENT PROFILE_OPTIONS
-            OTHER_OPTIONS INPUTS ALL)
+    foreach(property IN ITEMS STATE CONFIG_STATE ROOT MANIFEST TRIPLE ENVIRONMENT
+            PROFILE_OPTIONS OTHER_OPTIONS INPUTS ALL)
         string(TOLOWER "${property}" variable)
         get_target_property(${variable} "${driver}" "_VANDREL_${property}")
     endforeach()
@@ -30,34 +30,40 @@ function(vandrel_add_tests)
     string(SHA1 id "${CMAKE_CURRENT_BINARY_DIR}|${packages}")
     string(SUBSTRING "${id}" 0 8 id)
     set(tests_state "${config_state}/tests-${id}")
-    set(cargo_prefix "${VANDREL_CARGO}" test --config "${config_state}/.cargo/config"
-        --manifest-path "${manifest}" --target "${VANDREL_RUST_TARGET}")
-    set(build_command ${cargo_prefix} --no-run --message-format json-render-diagnostics)
-    foreach(package IN LISTS packages)
-        list(APPEND build_command --package "${package}")
-    endforeach()
-    list(APPEND build_command ${profile_options} ${other_options})
-    _vandrel_rustdoc_environment(doc_environment)
+    set(stamp "${tests_state}/tests.stamp")
     set(plan "${tests_state}/test-step.cmake")
-    _vandrel_plan_text(text
-        SET:root "${root}"
-        SET:command ${build_command}
-        SET:doc_command "${CMAKE_COMMAND}" -E env --unset=CARGO_TARGET_DIR ${environment}
-            ${doc_environment} ${cargo_prefix} --doc ${profile_options} ${other_options}
-        SET:environment ${environment}
-        SET:packages ${packages}
-        SET:test_args ${arg_ARGS}
-        SET:tests_state "${tests_state}"
-        SET:inputs ${inputs} "${plan}")
+    # Values one to a line, as in the cargo step's plan.
+    string(CONCAT cargo_test "${VANDREL_CARGO}\ntest\n--config\n${config_state}/.cargo/config\n"
+        "--manifest-path\n${manifest}\n--target\n${triple}\n")
+    set(package_lines "")
+    foreach(package IN LISTS packages)
+        string(APPEND package_lines "--package\n${package}\n")
+    endforeach()
+    _vandrel_lines(options ${profile_options} ${other_options})
+    _vandrel_lines(test_args ${arg_ARGS})
+    _vandrel_rustdoc_environment(doc_environment)
+    _vandrel_stamp_depfile(depfile depfile_line "${stamp}")
+    string(CONCAT text
+        "set(root [==[${root}]==])\n"
+        "set(command [==[${cargo_test}--no-run\n--message-format\njson-render-diagnostics\n"
+        "${package_lines}${options}]==])\n"
+        "set(doc_command [==[${CMAKE_COMMAND}\n-E\nenv\n--unset=CARGO_TARGET_DIR\n"
+        "${environment}${doc_environment}${cargo_test}--doc\n${options}]==])\n"
+        "set(environment [==[${environment}]==])\n"
+        "set(packages [==[${packages}]==])\n"
+        "set(test_args [==[${test_args}]==])\n"
+        "set(tests_state [==[${tests_state}]==])\n"
+        "set(inputs [==[${inputs}${plan}\n]==])\n"
+        "${depfile_line}")
     file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
 
     cmake_path(GET root FILENAME workspace)
     string(MAKE_C_IDENTIFIER "${workspace}" workspace)
     set(step_driver "vandrel-tests_${workspace}-${id}")
     list(JOIN packages ", " package_list)
-    _vandrel_add_step(DRIVER "${step_driver}" ALL "${all}" STAMP "${tests_state}/tests.stamp"
+    _vandrel_add_step(DRIVER "${step_driver}" ALL "${all}" STAMP "${stamp}" DEPFILE "${depfile}"
         PLAN "${plan}" SCRIPT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelTestStep.cmake"
-        WORKING_DIRECTORY "${root}" BYPRODUCTS "${tests_state}/tests.cmake"
+        BYPRODUCTS "${tests_state}/tests.cmake"
         COMMENT "Building and listing the Rust tests of ${package_list}")
     # One cargo at a time in the import's target directory.
     add_dependencies("${step_driver}" "${driver}")
@@ -78,14 +84,14 @@ function(_vandrel_driver_of_packages out_var)
     set(${out_var} "${driver}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to RUSTDOC=<the rustdoc beside cargo>, which runs the doc tests with the
-# toolchain of the rustc beside cargo, unless RUSTDOC is set already or there is none.
+# Sets `out_var` to the line RUSTDOC=<the rustdoc beside cargo>, which runs the doc tests with
+# the toolchain of the rustc beside cargo, unless RUSTDOC is set already or there is none.
 function(_vandrel_rustdoc_environment out_var)
     set(${out_var} "" PARENT_SCOPE)
     cmake_path(GET VANDREL_CARGO PARENT_PATH cargo_dir)
     find_program(rustdoc NAMES rustdoc PATHS "${cargo_dir}" NO_DEFAULT_PATH NO_CACHE)
     if(rustdoc AND NOT DEFINED ENV{RUSTDOC})
-        set(${out_var} "RUSTDOC=${rustdoc}" PARENT_SCOPE)
+        set(${out_var} "RUSTDOC=${rustdoc}\n" PARENT_SCOPE)
     endif()
 endfunction()
 

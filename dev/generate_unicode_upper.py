@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/unicode_upper_table.inc, the upper-case table behind unicode_upper().
+"""Writes src/util/unicode_upper_table.inc, the upper-case table behind unicode_upper().
 
 The table holds the Unicode default full upper-case mapping: the simple upper-case mappings of
 UnicodeData.txt, overridden by the unconditional entries of SpecialCasing.txt (the ones without a
@@ -14,7 +14,9 @@ import re
 import sys
 
 DEFAULT_DATA_DIR = pathlib.Path("/usr/share/unicode")
-DEFAULT_OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "src" / "unicode_upper_table.inc"
+DEFAULT_OUTPUT = (
+    pathlib.Path(__file__).resolve().parent.parent / "src" / "util" / "unicode_upper_table.inc"
+)
 MAX_EXPANSION = 3
 
 

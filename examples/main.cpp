@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr const char* sample_text = "CMake builds the C++ program and cargo builds the Rust library";
+constexpr const char* sample_text =
+    "CMake builds the C++ program and cargo builds the Rust library";
 
 // A summary owned by the Rust library, released by it.
 using Summary = std::unique_ptr<char, decltype(&textstats_free)>;

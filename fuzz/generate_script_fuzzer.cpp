@@ -13,11 +13,11 @@
 #include "fuzz_check.h"
 #include "metadata_query.h"
 #include "script_output.h"
-#include "semantic_version.h"
-#include "subcommands/gen_cmake.h"
+#include "subcommands/gen_cmake/package_selection.h"
 #include "subcommands/gen_cmake/platform.h"
-#include "subcommands/gen_cmake/target.h"
-#include "utf8.h"
+#include "subcommands/gen_cmake/target_cmake.h"
+#include "util/semantic_version.h"
+#include "util/utf8.h"
 
 namespace vandrel::fuzz {
 namespace {
@@ -187,7 +187,7 @@ void generate(const std::uint8_t* bytes, const WorkspaceMetadata& metadata) {
     write_locations(targets, options, platform, out, script);
     require(out.finish().ok(), "finishing a memory output failed");
     require(script.starts_with(script_header), "script without its header");
-    require(!validate_utf8(script), "script is not UTF-8");
+    require(!find_utf8_error(script), "script is not UTF-8");
 }
 
 }  // namespace

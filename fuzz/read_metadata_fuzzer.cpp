@@ -6,7 +6,7 @@
 
 #include "fuzz_check.h"
 #include "metadata_query.h"
-#include "utf8.h"
+#include "util/utf8.h"
 
 namespace vandrel::fuzz {
 namespace {
@@ -18,7 +18,7 @@ bool has_json_line(std::string_view output) {
 // Every text of the records is read to its end and is UTF-8, as the script's writers assume.
 void walk(const WorkspaceMetadata& metadata) {
     auto check_text = [](std::string_view text) {
-        require(!validate_utf8(text), "a metadata text is not UTF-8");
+        require(!find_utf8_error(text), "a metadata text is not UTF-8");
     };
     check_text(metadata.workspace_root);
     for (std::string_view member : metadata.workspace_members)
@@ -39,7 +39,7 @@ void check_error(const MetadataError& error, std::string_view output) {
     const std::string description = debug_description(error);
     require(!description.empty(), "empty error description");
     require(description.find('\n') == std::string::npos, "error description spans lines");
-    if (validate_utf8(output)) {
+    if (find_utf8_error(output)) {
         require(std::holds_alternative<StdoutUtf8Error>(error), "bad UTF-8 not reported as Utf8");
     } else if (!has_json_line(output)) {
         require(std::holds_alternative<NoJsonError>(error), "no JSON line not reported as NoJson");
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     auto metadata = read_metadata_output(std::move(buffer).value());
     if (metadata) {
-        fuzz::require(!validate_utf8(output) && fuzz::has_json_line(output),
+        fuzz::require(!find_utf8_error(output) && fuzz::has_json_line(output),
                       "metadata read from output that cannot hold it");
         fuzz::walk(metadata.value());
     } else {

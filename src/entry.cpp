@@ -1,9 +1,11 @@
 #include "entry.h"
 
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,7 +15,9 @@
 #include "run_context.h"
 #include "script_output.h"
 #include "subcommands/gen_cmake.h"
-#include "utf8.h"
+#include "subcommands/gen_cmake/options.h"
+#include "util/quoted.h"
+#include "util/utf8.h"
 
 namespace vandrel {
 namespace {
@@ -25,19 +29,13 @@ constexpr const char* author_line = "Written by the Vandrel developers <vandrel@
 constexpr const char* no_subcommand_message =
     "A subcommand is required: print-root or gen-cmake\nRun with --help for more information.\n";
 
-enum class ExitStatus : int { success = 0, failure = 1 };
-
 struct CommandLine {
     std::unique_ptr<CLI::App> app;
     CLI::Option* manifest_path;
     CLI::Option* cargo;
     CLI::App* print_root;
-    CLI::App* gen_cmake;
+    GenCmakeCommand gen_cmake;
 };
-
-int status(ExitStatus value) {
-    return static_cast<int>(value);
-}
 
 // "help [SUBCOMMAND]" prints help and ends the process before the required options are checked.
 void add_help_subcommand(CLI::App& app) {
@@ -60,7 +58,7 @@ void add_help_subcommand(CLI::App& app) {
         std::cout << app.get_formatter()->make_help(described, usage_name,
                                                     CLI::AppFormatMode::Normal)
                   << std::flush;
-        std::exit(status(ExitStatus::success));
+        std::exit(exit_code(ExitStatus::success));
     });
 }
 
@@ -79,13 +77,14 @@ CommandLine build_command_line() {
             ->required();
     add_single_flag(app, "--verbose", "Request verbose output");
     line.print_root = app.add_subcommand("print-root");
-    line.gen_cmake = app.add_subcommand(gen_cmake_subcommand());
+    line.gen_cmake = gen_cmake_subcommand();
+    app.add_subcommand(line.gen_cmake.app);
     add_help_subcommand(app);
     return line;
 }
 
 // Parses the arguments; returns the exit status when the parser has already ended the run.
-std::optional<int> parse(CommandLine& line, int argc, const char* const* argv) {
+std::optional<ExitStatus> parse(CommandLine& line, int argc, const char* const* argv) {
     CLI::App& app = *line.app;
     try {
         auto words = normalize_arguments(app, argc, argv);
@@ -94,38 +93,34 @@ std::optional<int> parse(CommandLine& line, int argc, const char* const* argv) {
         std::reverse(words.value().begin(), words.value().end());
         app.parse(words.value());
         for (const CLI::Option* option : {line.manifest_path, line.cargo}) {
-            if (validate_utf8(option->results().front())) {
+            if (find_utf8_error(option->results().front())) {
                 throw CLI::ValidationError(option->get_name(), "the value is not valid UTF-8");
             }
         }
     } catch (const CLI::ParseError& error) {
-        int code = app.exit(error);
-        return code == 0 ? status(ExitStatus::success) : status(ExitStatus::failure);
+        return app.exit(error) == 0 ? ExitStatus::success : ExitStatus::failure;
     }
     return std::nullopt;
 }
 
-int report(std::string_view description) {
+ExitStatus report(std::string_view description) {
     std::string text = "Error: ";
     text += description;
     text += '\n';
     (void)ScriptOutput::to_descriptor(STDERR_FILENO).write(text);
-    return status(ExitStatus::failure);
+    return ExitStatus::failure;
 }
 
-int print_root(const RunContext& context) {
+ExitStatus print_root(const RunContext& context) {
     std::string line(context.metadata.workspace_root);
     line += '\n';
     auto written = ScriptOutput::to_descriptor(STDOUT_FILENO).write(line);
     if (!written)
         return report(debug_description(written.error()));
-    return status(ExitStatus::success);
+    return ExitStatus::success;
 }
 
-}  // namespace
-
-int run_entry(int argc, const char* const* argv) {
-    std::signal(SIGPIPE, SIG_IGN);
+ExitStatus run(int argc, const char* const* argv) {
     CommandLine line = build_command_line();
     if (auto parsed = parse(line, argc, argv))
         return *parsed;
@@ -136,14 +131,29 @@ int run_entry(int argc, const char* const* argv) {
         return report(debug_description(metadata.error()));
     RunContext context{std::move(metadata).value()};
 
-    if (line.gen_cmake->parsed()) {
-        GenerationOptions options = read_generation_options(*line.gen_cmake);
+    if (line.gen_cmake.app->parsed()) {
+        GenerationOptions options = read_generation_options(line.gen_cmake);
         return report(debug_description(run_gen_cmake(context, options)));
     }
     if (line.print_root->parsed())
         return print_root(context);
     (void)ScriptOutput::to_descriptor(STDERR_FILENO).write(no_subcommand_message);
-    return status(ExitStatus::failure);
+    return ExitStatus::failure;
+}
+
+}  // namespace
+
+ExitStatus run_entry(int argc, const char* const* argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    // Errors travel as values; an exception here is unforeseen (memory ran out, say), and it is
+    // reported like any error rather than ending the process through std::terminate.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        return report(fmt::format("Exception({})", quoted(error.what())));
+    } catch (...) {
+        return report("Exception");
+    }
 }
 
 }  // namespace vandrel

@@ -2,9 +2,11 @@
 // to `print-root` or `gen-cmake`, and the report of errors that come back from them.
 #pragma once
 
+#include "exit_status.h"
+
 namespace vandrel {
 
 // Runs the tool on the process arguments and returns the exit status.
-int run_entry(int argc, const char* const* argv);
+ExitStatus run_entry(int argc, const char* const* argv);
 
 }  // namespace vandrel

@@ -1,3 +1,5 @@
 #include "entry.h"
 
-int main(int argc, char** argv) { return vandrel::run_entry(argc, argv); }
+int main(int argc, char** argv) {
+    return vandrel::exit_code(vandrel::run_entry(argc, argv));
+}

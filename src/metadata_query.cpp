@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "debug_description.h"
-#include "metadata_json.h"
-#include "process_runner.h"
+#include "metadata_query/metadata_json.h"
+#include "util/process_runner.h"
+#include "util/quoted.h"
 
 namespace vandrel {
 namespace {
@@ -63,30 +63,26 @@ Result<WorkspaceMetadata, MetadataError> query_workspace_metadata(std::string_vi
     const std::vector<std::string> argv = {std::string(cargo), "metadata",
                                            "--format-version", "1",
                                            "--manifest-path",  std::string(manifest_path)};
-    auto output = run_process(argv);
-    if (!output)
-        return failure(MetadataError{output.error()});
-    if (!output.value().status.success()) {
-        std::string& stderr_text = output.value().stderr_bytes;
-        if (auto error = validate_utf8(stderr_text)) {
-            return failure(MetadataError{StderrUtf8Error{*error}});
-        }
-        return failure(MetadataError{CargoMetadataError{std::move(stderr_text)}});
+    ProcessOutput output;
+    VANDREL_TRY_ASSIGN(output, run_process(argv));
+    if (!output.status.success()) {
+        if (auto error = find_utf8_error(output.stderr_bytes))
+            return failure(StderrUtf8Error{*error});
+        return failure(CargoMetadataError{std::move(output.stderr_bytes)});
     }
-    return read_metadata_output(std::move(output.value().stdout_bytes));
+    return read_metadata_output(std::move(output.stdout_bytes));
 }
 
 Result<WorkspaceMetadata, MetadataError> read_metadata_output(PaddedBuffer stdout_bytes) {
-    if (auto error = validate_utf8(stdout_bytes.view())) {
-        return failure(MetadataError{StdoutUtf8Error{*error}});
-    }
+    if (auto error = find_utf8_error(stdout_bytes.view()))
+        return failure(StdoutUtf8Error{*error});
     const auto line = find_json_line(stdout_bytes.view());
     if (!line)
-        return failure(MetadataError{NoJsonError{}});
-    auto metadata = parse_metadata_line(std::move(stdout_bytes), line->start, line->size);
-    if (!metadata)
-        return failure(MetadataError{std::move(metadata).error()});
-    return std::move(metadata).value();
+        return failure(NoJsonError{});
+    WorkspaceMetadata metadata;
+    VANDREL_TRY_ASSIGN(metadata,
+                       parse_metadata_line(std::move(stdout_bytes), line->start, line->size));
+    return metadata;
 }
 
 }  // namespace vandrel

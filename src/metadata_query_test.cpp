@@ -189,15 +189,30 @@ TEST(ReadMetadataOutput, LimitsNestingWithoutRecursingDeeply) {
             value += std::string(depth, ']');
         return value;
     };
-    const std::string too_deep =
-        json_error("The JSON document was too deep (too many nested objects and arrays)", 1029);
-    // The outermost object counts as one level.
-    EXPECT_EQ(outcome(line_with(R"("x":)" + nested(1023, true) + ",")), "root /ws");
-    EXPECT_EQ(outcome(line_with(R"("x":)" + nested(1024, true) + ",")), too_deep);
-    EXPECT_EQ(outcome(line_with(R"("x":)" + nested(1'000'000, true) + ",")), too_deep);
-    EXPECT_EQ(
-        outcome(R"({"x":)" + nested(1'000'000, false)),
-        json_error("JSON document ended early in the middle of an object or array.", 1'000'006));
+    const auto nested_objects = [](std::size_t depth) {
+        std::string value;
+        for (std::size_t i = 0; i < depth; ++i)
+            value += R"({"a":)";
+        return value + "0" + std::string(depth, '}');
+    };
+    const auto too_deep = [](std::size_t column) {
+        return json_error("The JSON document was too deep (too many nested objects and arrays)",
+                          column);
+    };
+    // The outermost object counts as one level; the 1024th container below it is refused, at
+    // its opening bracket (after `{"x":` and 1023 openings of five bytes for objects).
+    const std::pair<std::string, std::string> cases[] = {
+        {line_with(R"("x":)" + nested(1023, true) + ","), "root /ws"},
+        {line_with(R"("x":)" + nested(1024, true) + ","), too_deep(1029)},
+        {line_with(R"("x":)" + nested(1'000'000, true) + ","), too_deep(1029)},
+        {R"({"x":)" + nested(1'000'000, false),
+         json_error("JSON document ended early in the middle of an object or array.", 1'000'006)},
+        {line_with(R"("x":)" + nested_objects(1023) + ","), "root /ws"},
+        {line_with(R"("x":)" + nested_objects(1024) + ","), too_deep(5 + 1023 * 5 + 1)},
+        {line_with(R"("x":)" + nested_objects(1'000'000) + ","), too_deep(5 + 1023 * 5 + 1)},
+    };
+    for (const auto& [output, expected] : cases)
+        EXPECT_EQ(outcome(output), expected) << output.substr(0, 40);
 }
 
 TEST(ReadMetadataOutput, RejectsOutputThatIsNotUtf8) {

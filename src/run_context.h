@@ -1,7 +1,7 @@
 // What the entry routine hands to a subcommand.
 #pragma once
 
-#include "metadata_query.h"
+#include "metadata_query/records.h"
 
 namespace vandrel {
 

@@ -31,13 +31,13 @@ VandrelRun print_root(const FakeCargo& cargo) {
 }
 
 void expect_printed_root(const VandrelRun& run, std::string_view root) {
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, success_status) << run.err;
     EXPECT_EQ(run.out, std::string(root) + "\n");
     EXPECT_EQ(run.err, "");
 }
 
 void expect_error(const VandrelRun& run, std::string_view description) {
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, failure_status);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, error_report(description));
 }
@@ -161,7 +161,7 @@ TEST(MetadataQueryProcess, DrainsBothStreamsOfAChattyCargoTogether) {
     FakeCargo failing;
     failing.floods(4 * 1024 * 1024).exits_with(1);
     const VandrelRun run = print_root(failing);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, failure_status);
     // The whole standard error is in the report: every "e" of it, escaped nowhere.
     const std::string prefix = R"(Error: CargoMetadata { stderr: ")";
     EXPECT_EQ(run.err, prefix + std::string(4 * 1024 * 1024, 'e') + "\" }\n");
@@ -193,7 +193,7 @@ TEST(MetadataQueryProcess, PrintsTheRootOfARealWorkspace) {
     const std::string lock = read_file(workspace / "Cargo.lock");
     const VandrelRun run = run_vandrel(
         {"--manifest-path", (workspace / "Cargo.toml").string(), "--cargo", "cargo", "print-root"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, success_status) << run.err;
     ASSERT_TRUE(run.out.ends_with("\n"));
     const std::filesystem::path root = run.out.substr(0, run.out.size() - 1);
     EXPECT_TRUE(root.is_absolute()) << root;

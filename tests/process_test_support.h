@@ -1,5 +1,6 @@
 // Helpers for tests that run the built tool as a process: a fake cargo told what to do through
-// a directory of instruction files, and a runner that captures the tool's streams and status.
+// a directory of instruction files, and the runs of the tool with its streams captured or placed
+// where a test wants them.
 #pragma once
 
 #include <sys/resource.h>
@@ -8,12 +9,20 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exit_status.h"
+
 namespace vandrel::testing {
+
+// The tool's exit statuses, as a run reports them.
+inline constexpr int success_status = exit_code(ExitStatus::success);
+inline constexpr int failure_status = exit_code(ExitStatus::failure);
+inline constexpr int stop_status = exit_code(ExitStatus::stop);
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class ScratchDirectory {
@@ -90,32 +99,37 @@ VandrelRun run_vandrel(const std::vector<std::string>& arguments,
 VandrelRun run_vandrel(const std::vector<std::string>& arguments, const FakeCargo& cargo,
                        const std::vector<EnvironmentVariable>& environment = {});
 
-// How the built tool is started in a child process of the test.
+// Where the tool's standard output goes in a run started from a `ToolChild`.
+enum class StandardOutput { Captured, File, Closed, PipeWithoutReader };
+
+// How the built tool is started in a child process of the test, with SIGPIPE at its default and
+// no blocked signals, as a shell leaves them.
 struct ToolChild {
     std::vector<std::string> arguments;  // after the program name
     std::filesystem::path working_directory = ".";
     std::vector<EnvironmentVariable> environment = {};
-    int stdout_fd = -1;  // -1 starts the tool with standard output closed
-    int stderr_fd = STDERR_FILENO;
+    StandardOutput output = StandardOutput::Captured;
+    std::filesystem::path output_file = {};  // opened for writing with `StandardOutput::File`
     // RLIMIT_FSIZE of the tool, with SIGXFSZ ignored so that a write past it fails with EFBIG.
     std::optional<rlim_t> file_size_limit = std::nullopt;
+    // RLIMIT_AS of the tool: how much memory it may map.
+    std::optional<rlim_t> address_space_limit = std::nullopt;
+    // The working directory (empty) is removed once the tool stands in it, before it starts.
+    bool remove_working_directory = false;
 };
 
-// Forks and execs the tool with SIGPIPE at its default and no blocked signals, as a shell leaves
-// them; the descriptors in `child` are placed on the tool's standard streams.
-pid_t start_tool(const ToolChild& child);
+// Runs the tool as `child` says and waits for it; `err` is what it wrote to standard error,
+// `out` what it wrote to standard output when that was captured.
+VandrelRun run_tool(const ToolChild& child);
 
-// Waits for `pid`: its exit status, or 128 plus the number of the signal that ended it.
-int wait_for_tool(pid_t pid);
+// What to do with the tool's standard output pipe once a marker has been read.
+enum class PipeAfterMarker { KeepReading, Close };
 
-// Where the tool's standard output goes in `run_vandrel_with_output`.
-enum class StandardOutput { Closed, PipeWithoutReader, FullDevice };
-
-// Runs the built tool in `folder` with its standard output as `output` and `environment` added,
-// SIGPIPE at its default as a shell leaves it; `out` stays empty, `err` is what it wrote there.
-VandrelRun run_vandrel_with_output(StandardOutput output, const std::vector<std::string>& arguments,
-                                   const std::filesystem::path& folder,
-                                   const std::vector<EnvironmentVariable>& environment = {});
+// Runs the tool with its standard output on a small pipe. As soon as the text read so far holds
+// `marker`, `at_marker` runs while the tool is still writing; then the pipe is read to its end,
+// or closed. `out` holds what was read.
+VandrelRun run_tool_on_pipe(const ToolChild& child, std::string_view marker,
+                            const std::function<void()>& at_marker, PipeAfterMarker after);
 
 // `--manifest-path manifest --cargo <fake cargo> subcommand...`: the usual command line.
 std::vector<std::string> with_fake_cargo(std::string_view manifest,

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 
+#include "exit_status.h"
 #include "fatal.h"
 #include "script_output.h"
-#include "semantic_version.h"
+#include "subcommands/gen_cmake/package_selection.h"
 #include "subcommands/gen_cmake/platform.h"
+#include "subcommands/gen_cmake/target_cmake.h"
+#include "util/semantic_version.h"
 
 namespace vandrel {
 namespace {
@@ -48,7 +50,7 @@ void check_profile_version(const GenerationOptions& options, const SemanticVersi
 
 ScriptOutput open_script_output(const std::optional<std::string_view>& out_file) {
     if (!out_file)
-        return ScriptOutput::to_descriptor(STDOUT_FILENO);
+        return ScriptOutput::to_descriptor(STDOUT_FILENO, Buffering::blocks);
     std::filesystem::path path(*out_file);
     std::filesystem::path parent = path.parent_path();
     std::error_code error;
@@ -59,7 +61,7 @@ ScriptOutput open_script_output(const std::optional<std::string_view>& out_file)
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         fatal("Unable to open out-file!", debug_description(last_io_error()));
-    return ScriptOutput::to_owned_descriptor(UniqueFd(fd));
+    return ScriptOutput::to_owned_descriptor(UniqueFd(fd), Buffering::blocks);
 }
 
 // A folder without `.cargo/config` (links followed) stops the run.
@@ -83,10 +85,13 @@ std::vector<ConfigurationFolder> configuration_list(const GenerationOptions& opt
     return folders;
 }
 
-// Writes the locations of every target for `configuration`, from inside its folder.
+// Writes the locations of every target for `configuration`, from inside its folder. What the
+// output holds is written before each check that can stop the run, so that a failed write is
+// still returned as it would be without a buffer, and a stop keeps all that came before it.
 Result<void, IoError> write_locations(const ConfigurationFolder& configuration,
                                       const std::vector<ImportTarget>& targets, ScriptOutput& out,
                                       const TargetPlatform& platform, ConfigurationMode mode) {
+    VANDREL_TRY(out.flush());
     std::error_code error;
     std::filesystem::path start = std::filesystem::current_path(error);
     if (error)
@@ -98,24 +103,35 @@ Result<void, IoError> write_locations(const ConfigurationFolder& configuration,
         VANDREL_TRY(
             write_config_locations(target, out, platform, mode, configuration.configuration_type));
     }
+    VANDREL_TRY(out.flush());
     std::filesystem::current_path(start, error);
     if (error)
         fatal_with("Could not return to the build root directory!", error);
     return {};
 }
 
+// Every target's declarations and build call, all written out before the run goes on: a failed
+// write among them stops the run.
+Result<void, IoError> write_import_blocks(const std::vector<ImportTarget>& targets,
+                                          const GenerationOptions& options,
+                                          const TargetPlatform& platform, ScriptOutput& out) {
+    DefaultLibraries libraries =
+        options.no_default_libraries ? DefaultLibraries::Omit : DefaultLibraries::Include;
+    for (const ImportTarget& target : targets)
+        VANDREL_TRY(write_import_target(target, out, platform, options.profile, libraries));
+    return out.flush();
+}
+
+// The script in its order. The header is written out before the folders are checked, so that
+// its failed write is returned and a missing folder leaves it written.
 Result<void, IoError> write_script(const RunContext& context, const GenerationOptions& options,
                                    const TargetPlatform& platform, ScriptOutput& out) {
     VANDREL_TRY(out.write(script_header));
+    VANDREL_TRY(out.flush());
     std::vector<ConfigurationFolder> configurations = configuration_list(options);
     std::vector<ImportTarget> targets = select_import_targets(context.metadata, options.crates);
-    DefaultLibraries libraries =
-        options.no_default_libraries ? DefaultLibraries::Omit : DefaultLibraries::Include;
-    for (const ImportTarget& target : targets) {
-        auto written = write_import_target(target, out, platform, options.profile, libraries);
-        if (!written)
-            fatal(debug_description(written.error()));
-    }
+    if (auto written = write_import_blocks(targets, options, platform, out); !written)
+        fatal(debug_description(written.error()));
     VANDREL_TRY(out.write("\n"));
     ConfigurationMode mode =
         options.configuration_types ? ConfigurationMode::Multi : ConfigurationMode::Single;
@@ -125,30 +141,7 @@ Result<void, IoError> write_script(const RunContext& context, const GenerationOp
     return out.finish();
 }
 
-bool contains(const std::vector<std::string_view>& names, std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 }  // namespace
-
-std::vector<ImportTarget> select_import_targets(const WorkspaceMetadata& metadata,
-                                                const std::vector<std::string_view>& crates) {
-    std::unordered_set<std::string_view> members(metadata.workspace_members.begin(),
-                                                 metadata.workspace_members.end());
-    std::vector<ImportTarget> selected;
-    for (const PackageRecord& package : metadata.packages) {
-        if (!members.contains(package.id))
-            continue;
-        if (!crates.empty() && !contains(crates, package.name))
-            continue;
-        auto shared = std::make_shared<const PackageRecord>(package);
-        for (const TargetRecord& target : shared->targets) {
-            if (auto import = classify_target(shared, target))
-                selected.push_back(std::move(*import));
-        }
-    }
-    return selected;
-}
 
 IoError run_gen_cmake(const RunContext& context, const GenerationOptions& options) {
     SemanticVersion version = parse_cargo_version(options.cargo_version);
@@ -164,7 +157,7 @@ IoError run_gen_cmake(const RunContext& context, const GenerationOptions& option
     auto written = write_script(context, options, platform, out);
     if (!written)
         return written.error();
-    std::exit(EXIT_SUCCESS);
+    std::exit(exit_code(ExitStatus::success));
 }
 
 }  // namespace vandrel

@@ -21,13 +21,13 @@ function(expect_cargo_builds what expected)
     file(REMOVE "${cargo_log}")
 endfunction()
 
-# One `cargo metadata` (the tool's), one `cargo locate-project` and at most one
-# `cargo --version` in a configure step.
+# One `cargo metadata` (the tool's) and one `cargo -vV` in a configure step: the manifest is the
+# workspace's root, so no `cargo locate-project` is needed.
 function(expect_configure_starts)
     count_cargo_starts(metadata metadata)
     count_cargo_starts(locate locate-project)
-    count_cargo_starts(version --version)
-    if(NOT metadata EQUAL 1 OR NOT locate EQUAL 1 OR version GREATER 1)
+    count_cargo_starts(version -vV)
+    if(NOT metadata EQUAL 1 OR NOT locate EQUAL 0 OR NOT version EQUAL 1)
         file(READ "${cargo_log}" log)
         message(FATAL_ERROR "e2e: the configure step started cargo so:\n${log}")
     endif()

@@ -2,7 +2,7 @@
 # that the prefix holds the tool and the package that find_package(Vandrel) loads.
 #
 #   cmake -DBINARY_DIR=<Vandrel build tree> -DPREFIX=<prefix> [-DCONFIG=<config>] -P install.cmake
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${PREFIX}")
 set(config_args "")
@@ -17,7 +17,8 @@ if(NOT status EQUAL 0)
 endif()
 
 set(module_files Vandrel.cmake VandrelCargoStep.cmake VandrelImports.cmake VandrelInstall.cmake
-    VandrelLinkLibraries.cmake VandrelStepFunctions.cmake VandrelTests.cmake VandrelTestStep.cmake)
+    VandrelLinkLibraries.cmake VandrelRustTarget.cmake VandrelStepFunctions.cmake VandrelTests.cmake
+    VandrelTestStep.cmake)
 list(TRANSFORM module_files PREPEND share/cmake/Vandrel/)
 foreach(file IN ITEMS bin/vandrel ${module_files}
         share/cmake/Vandrel/VandrelConfig.cmake share/cmake/Vandrel/VandrelConfigVersion.cmake

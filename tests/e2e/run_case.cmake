@@ -5,23 +5,31 @@
 #   cmake -DPROJECT_DIR=<project> -DCASE_DIR=<work folder> -DGENERATOR=<generator>
 #         [-DCONFIGS=Debug,Release] [-DOPTIONS=NAME=VALUE|...] [-DPREFIX=<install prefix>]
 #         [-DVANDREL_SOURCE_DIR=<checkout>] [-DPROGRAM=app] [-DEXPECT=<regex>|...]
-#         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON]
-#         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file> -DCONFIGURE_ERROR=<regex>]
+#         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON|STEPS]
+#         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file>] [-DCONFIGURE_ERROR=<regex>]
 #         [-DCHECK_INCREMENTAL=ON] [-DBUILD_EXPECT=<regex>] [-DINSTALL_FILES=<path>|...]
-#         [-DEXPECT_<config>=<regex>|...] [-DCHECK_EDIT=<file>|<text>|<new text>
-#          -DEDIT_EXPECT=<regex>|...] [-DCHECK_RUST_TESTS=ON]
-#         -P run_case.cmake
+#         [-DFOLDER_SUFFIX=<text>] [-DWORKSPACE_FOLDER=<name>] [-DCONFIGURE_EXPECT=<regex>]
+#         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
+#         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
+#         [-DCHECK_RUST_TESTS=ON] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
-# checkout (E2E_VANDREL_SOURCE_DIR).  PROGRAM lists the programs to run (default app), EXPECT
-# patterns that their output must match in every configuration and EXPECT_<config> those for
-# one configuration; ASSERTIONS adds "assertions: on" or "off" by configuration
+# checkout (E2E_VANDREL_SOURCE_DIR).  EXPECT lists patterns that the program's output must
+# match in every configuration, EXPECT_<config> those for one configuration; ASSERTIONS adds "assertions: on" or "off" by configuration
 # (on for Debug) or "on" throughout.  EXPECT_FILES are globs below the build tree that must
 # match something.  CHECK_NO_OP builds every configuration once more and fails when anything is
-# compiled, linked or generated; CHECK_RECONFIGURE then touches the given file of the project
+# compiled, linked or generated, or with STEPS also when a cargo or test step runs; CHECK_RECONFIGURE then touches the given file of the project
 # and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
-# project and expects the configure step to fail with output matching CONFIGURE_ERROR.
+# project; CONFIGURE_ERROR expects the configure step to fail with output matching it.
+# FOLDER_SUFFIX ends the names of the source and build folders; WORKSPACE_FOLDER moves the
+# project's Cargo workspace rust/ out of the source tree into a folder of that name, which the
+# project imports through E2E_MANIFEST; in both, %3B stands for ";" and %5D for "]", which a
+# CMake list cannot carry.  PROGRAM=none runs no program; CONFIGS=NONE builds once
+# without a build type.  CONFIGURE_EXPECT must match what a successful configure step printed.
+# PROGRAM may list several programs; RUNNER runs them (wine, in a Wine prefix of the case's
+# own).  EXPECT_BINARY names a file below the build folder (of the first configuration in a
+# multi-configuration tree) whose strings must match the pattern.
 # BUILD_EXPECT must match what the first build of each configuration printed; INSTALL_FILES
 # are paths below the prefix that `cmake --install` of each configuration must create.
 # CHECK_INCREMENTAL, for the test project with VANDREL_CARGO set to logging_cargo, counts the
@@ -29,19 +37,23 @@
 # source, and with VANDREL_ALWAYS_RUN_CARGO.  CHECK_EDIT replaces a text in a file of the project,
 # builds each configuration once more and expects the programs' output to match EDIT_EXPECT.
 # CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
-cmake_minimum_required(VERSION 3.21)
+cmake_minimum_required(VERSION 3.25)
 
-# Lines that show a build step doing real work, a cargo or test step among them.
-set(work_pattern "(Building (C|CXX) object|Linking (C|CXX)|Generating |Compiling \
-|Building (the|and listing the) Rust )[^\n]*")
+# Lines that show a build step doing real work.
+set(work_pattern "(Building (C|CXX) object|Linking (C|CXX)|Generating |Compiling )[^\n]*")
+if(CHECK_NO_OP STREQUAL "STEPS")
+    # A cargo or test step that runs, even one whose cargo has nothing to compile.
+    string(REPLACE "Compiling " "Compiling |Building (the|and listing the) Rust " work_pattern
+        "${work_pattern}")
+endif()
 
 foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "run_case.cmake: -D${required}=... is required")
     endif()
 endforeach()
-foreach(list_argument IN ITEMS CONFIGS OPTIONS PROGRAM EXPECT EXPECT_FILES INSTALL_FILES
-        CHECK_EDIT EDIT_EXPECT)
+foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES PROGRAM
+        EXPECT_BINARY CHECK_EDIT EDIT_EXPECT)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
 endforeach()
 string(REPLACE "," ";" CONFIGS "${CONFIGS}")
@@ -51,8 +63,20 @@ endif()
 # The tool's bootstrap and every build stay within two jobs, like a CI machine.
 set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 2)
 
-set(source_dir "${CASE_DIR}/source tree")
-set(build_dir "${CASE_DIR}/build tree")
+foreach(folder_argument IN ITEMS FOLDER_SUFFIX WORKSPACE_FOLDER)
+    if(DEFINED ${folder_argument})
+        string(REPLACE "%3B" ";" ${folder_argument} "${${folder_argument}}")
+        string(REPLACE "%5D" "]" ${folder_argument} "${${folder_argument}}")
+    endif()
+endforeach()
+set(source_dir "${CASE_DIR}/source tree${FOLDER_SUFFIX}")
+set(build_dir "${CASE_DIR}/build tree${FOLDER_SUFFIX}")
+if(RUNNER STREQUAL "wine")
+    set(ENV{WINEPREFIX} "${CASE_DIR}/wine")
+    set(ENV{WINEDEBUG} "-all")
+    # No downloads of Wine's .NET and HTML engines, which the programs do not need.
+    set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+endif()
 # Where logging_cargo writes down each start of cargo.
 set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(ENV{E2E_CARGO_LOG} "${cargo_log}")
@@ -65,7 +89,7 @@ function(configure expected_status)
     set(cache "")
     if(GENERATOR MATCHES "Multi-Config")
         string(APPEND cache "set(CMAKE_CONFIGURATION_TYPES [==[${CONFIGS}]==] CACHE STRING \"\")\n")
-    else()
+    elseif(NOT CONFIGS STREQUAL "NONE")
         string(APPEND cache "set(CMAKE_BUILD_TYPE [==[${CONFIGS}]==] CACHE STRING \"\")\n")
     endif()
     if(DEFINED PREFIX)
@@ -74,6 +98,10 @@ function(configure expected_status)
     if(DEFINED VANDREL_SOURCE_DIR)
         string(APPEND cache
             "set(E2E_VANDREL_SOURCE_DIR [==[${VANDREL_SOURCE_DIR}]==] CACHE PATH \"\")\n")
+    endif()
+    if(DEFINED WORKSPACE_FOLDER)
+        string(APPEND cache "set(E2E_MANIFEST [==[${CASE_DIR}/${WORKSPACE_FOLDER}/Cargo.toml]==] "
+            "CACHE FILEPATH \"\")\n")
     endif()
     foreach(option IN LISTS OPTIONS)
         string(REGEX MATCH "^([^=]+)=(.*)$" option "${option}")
@@ -92,17 +120,21 @@ function(build config)
 endfunction()
 
 function(run_program config)
-    set(all_output "")
+    if(PROGRAM STREQUAL "none")
+        return()
+    endif()
     foreach(name IN LISTS PROGRAM)
-        if(GENERATOR MATCHES "Multi-Config")
-            set(program "${build_dir}/${config}/${name}")
-        else()
-            set(program "${build_dir}/${name}")
-        endif()
-        run_step("run ${name} (${config})" 0 "${program}")
-        string(APPEND all_output "${output}")
+        run_one_program("${config}" "${name}")
     endforeach()
-    set(output "${all_output}")
+endfunction()
+
+function(run_one_program config name)
+    if(GENERATOR MATCHES "Multi-Config")
+        set(program "${build_dir}/${config}/${name}")
+    else()
+        set(program "${build_dir}/${name}")
+    endif()
+    run_step("run ${name} ${config}" 0 ${RUNNER} "${program}")
     set(patterns ${EXPECT})
     string(REPLACE "|" ";" config_patterns "${EXPECT_${config}}")
     list(APPEND patterns ${config_patterns})
@@ -112,7 +144,7 @@ function(run_program config)
         list(APPEND patterns "\nassertions: off\n")
     endif()
     foreach(pattern IN LISTS patterns)
-        expect_match("the output of ${PROGRAM} (${config})" "${output}" "${pattern}")
+        expect_match("the output of ${name} (${config})" "${output}" "${pattern}")
     endforeach()
 endfunction()
 
@@ -130,9 +162,14 @@ endfunction()
 
 file(REMOVE_RECURSE "${CASE_DIR}")
 file(COPY "${PROJECT_DIR}/" DESTINATION "${source_dir}")
+if(DEFINED WORKSPACE_FOLDER)
+    file(RENAME "${source_dir}/rust" "${CASE_DIR}/${WORKSPACE_FOLDER}")
+endif()
 
 if(DEFINED BREAK_MANIFEST)
     file(APPEND "${source_dir}/${BREAK_MANIFEST}" "crate-type = [staticlib\n")
+endif()
+if(DEFINED CONFIGURE_ERROR)
     configure(FAIL)
     # CMake wraps long messages at blanks, wherever the paths in them make them long.
     string(REGEX REPLACE "[ \n]+" " " output "${output}")
@@ -142,6 +179,10 @@ endif()
 
 list_source_tree(source_before)
 configure(0)
+if(DEFINED CONFIGURE_EXPECT)
+    string(REGEX REPLACE "[ \n]+" " " configure_output "${output}")
+    expect_match("the configure output" "${configure_output}" "${CONFIGURE_EXPECT}")
+endif()
 if(CHECK_INCREMENTAL)
     include("${CMAKE_CURRENT_LIST_DIR}/incremental.cmake")
     expect_configure_starts()
@@ -156,6 +197,18 @@ foreach(config IN LISTS CONFIGS)
         install_and_check("${config}")
     endif()
 endforeach()
+if(EXPECT_BINARY)
+    list(GET EXPECT_BINARY 0 binary)
+    list(GET EXPECT_BINARY 1 pattern)
+    list(GET CONFIGS 0 config)
+    if(GENERATOR MATCHES "Multi-Config")
+        set(binary "${config}/${binary}")
+    endif()
+    file(STRINGS "${build_dir}/${binary}" found REGEX "${pattern}")
+    if(NOT found)
+        message(FATAL_ERROR "e2e: ${binary} holds no '${pattern}'")
+    endif()
+endif()
 foreach(pattern IN LISTS EXPECT_FILES)
     file(GLOB_RECURSE found LIST_DIRECTORIES true "${build_dir}/${pattern}")
     if(NOT found)

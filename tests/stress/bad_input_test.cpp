@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gen_cmake_run.h"
+#include "gen_cmake_fixtures.h"
 #include "process_test_support.h"
 
 namespace vandrel::testing {
@@ -33,6 +33,12 @@ std::vector<std::string> known_target(std::vector<std::string> more = {}) {
     return gen_cmake(linux_arguments(std::move(more)));
 }
 
+// A run in `folder` against the stand-in's empty workspace, with standard output as `output`.
+VandrelRun run_with_output(StandardOutput output, std::vector<std::string> arguments,
+                           const fs::path& folder) {
+    return run_tool(ToolChild{std::move(arguments), folder, empty_workspace, output});
+}
+
 // A scratch directory that holds `.cargo/config`, so that a run gets as far as its locations.
 class ScratchFolder : public ScratchDirectory {
   public:
@@ -51,7 +57,7 @@ TEST(BadInput, TopLevelValuesThatAreNotUtf8AreRefusedBeforeCargoStarts) {
     };
     for (const auto& [arguments, option] : cases) {
         const VandrelRun run = run_vandrel(arguments, cargo);
-        EXPECT_EQ(run.status, 1) << option;
+        EXPECT_EQ(run.status, failure_status) << option;
         EXPECT_FALSE(run.cargo_started) << option;
         EXPECT_EQ(run.out, "") << option;
         EXPECT_NE(run.err.find(option), std::string::npos) << run.err;
@@ -84,14 +90,14 @@ TEST(BadInput, GenCmakeValuesThatAreNotUtf8StopTheRunBeforeItWrites) {
                          std::to_string(bad_out_file.size() - 7) + ", error_len: Some(1) }\n"});
     for (const Case& test : cases) {
         const VandrelRun run = run_vandrel(known_target(test.options), empty_workspace);
-        EXPECT_EQ(run.status, fatal_status) << test.message;
+        EXPECT_EQ(run.status, stop_status) << test.message;
         EXPECT_EQ(run.err, "The value of " + test.message);
         EXPECT_EQ(run.out, "") << test.message;
     }
     const VandrelRun version = run_vandrel(
         gen_cmake({"--target", "x86_64-unknown-linux-gnu", "--cargo-version", "1.95.0\xff"}),
         empty_workspace);
-    EXPECT_EQ(version.status, fatal_status);
+    EXPECT_EQ(version.status, stop_status);
     EXPECT_EQ(version.err,
               "The value of --cargo-version is not valid UTF-8: Utf8Error { valid_up_to: 6, "
               "error_len: Some(1) }\n");
@@ -101,15 +107,14 @@ TEST(BadInput, GenCmakeValuesThatAreNotUtf8StopTheRunBeforeItWrites) {
 
 TEST(BadInput, ClosedStandardOutputFailsTheRunWithAnIoReport) {
     const ScratchFolder folder;
-    const VandrelRun print_root = run_vandrel_with_output(
+    const VandrelRun print_root = run_with_output(
         StandardOutput::Closed,
-        {"--manifest-path", "m", "--cargo", STRESS_CARGO_EXECUTABLE, "print-root"}, folder.path(),
-        empty_workspace);
-    EXPECT_EQ(print_root.status, 1);
+        {"--manifest-path", "m", "--cargo", STRESS_CARGO_EXECUTABLE, "print-root"}, folder.path());
+    EXPECT_EQ(print_root.status, failure_status);
     EXPECT_EQ(print_root.err, bad_descriptor);
-    const VandrelRun header = run_vandrel_with_output(StandardOutput::Closed, known_target(),
-                                                      folder.path(), empty_workspace);
-    EXPECT_EQ(header.status, 1);
+    const VandrelRun header =
+        run_with_output(StandardOutput::Closed, known_target(), folder.path());
+    EXPECT_EQ(header.status, failure_status);
     EXPECT_EQ(header.err, bad_descriptor);
 }
 
@@ -117,9 +122,9 @@ TEST(BadInput, ClosedStandardOutputLeavesTheOutFileWhole) {
     // The out-file may be given the descriptor number of standard output; nothing else may
     // write there.
     const ScratchFolder folder;
-    const VandrelRun run = run_vandrel_with_output(
-        StandardOutput::Closed, known_target({"-o", "deps.cmake"}), folder.path(), empty_workspace);
-    EXPECT_EQ(run.status, 0) << run.err;
+    const VandrelRun run =
+        run_with_output(StandardOutput::Closed, known_target({"-o", "deps.cmake"}), folder.path());
+    EXPECT_EQ(run.status, success_status) << run.err;
     EXPECT_EQ(read_file(folder.path() / "deps.cmake"), std::string(script_header) + "\n");
 }
 
@@ -131,16 +136,16 @@ TEST(BadInput, PipeWithoutReaderFailsTheRunWithoutSigpipe) {
         known_target({"--configuration-types", "Debug"}),
     };
     for (const std::vector<std::string>& arguments : runs) {
-        const VandrelRun run = run_vandrel_with_output(StandardOutput::PipeWithoutReader, arguments,
-                                                       folder.path(), empty_workspace);
-        EXPECT_EQ(run.status, 1) << arguments.back();
+        const VandrelRun run =
+            run_with_output(StandardOutput::PipeWithoutReader, arguments, folder.path());
+        EXPECT_EQ(run.status, failure_status) << arguments.back();
         EXPECT_EQ(run.err, broken_pipe) << arguments.back();
     }
-    const VandrelRun warning = run_vandrel_with_output(
+    const VandrelRun warning = run_with_output(
         StandardOutput::PipeWithoutReader,
         gen_cmake({"--target", "wasm64-unknown-unknown", "--cargo-version", "1.95.0"}),
-        folder.path(), empty_workspace);
-    EXPECT_EQ(warning.status, 1);
+        folder.path());
+    EXPECT_EQ(warning.status, failure_status);
     EXPECT_EQ(warning.err, broken_pipe);
 }
 

@@ -46,7 +46,7 @@ bool is_repeated(std::string_view text, std::string_view line, std::size_t count
 TEST(Stress, JsonLineAfterFloodsOnBothStreamsIsFound) {
     const VandrelRun run = print_root_with("chatty " + std::to_string(flood_bytes) + " " +
                                            std::to_string(flood_bytes) + " 0");
-    EXPECT_EQ(run.status, 0) << run.err.substr(0, 1000);
+    EXPECT_EQ(run.status, success_status) << run.err.substr(0, 1000);
     EXPECT_EQ(run.out, "/stress\n");
     EXPECT_EQ(run.err, "");
 }
@@ -54,7 +54,7 @@ TEST(Stress, JsonLineAfterFloodsOnBothStreamsIsFound) {
 TEST(Stress, FailedRunAfterFloodsReportsTheWholeStandardError) {
     const VandrelRun run = print_root_with("chatty " + std::to_string(flood_bytes) + " " +
                                            std::to_string(flood_bytes) + " 101");
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, failure_status);
     EXPECT_EQ(run.out, "");
     ASSERT_TRUE(run.err.starts_with(cargo_failure_prefix)) << run.err.substr(0, 1000);
     ASSERT_TRUE(run.err.ends_with(cargo_failure_suffix)) << run.err.substr(run.err.size() - 100);
@@ -66,9 +66,24 @@ TEST(Stress, FailedRunAfterFloodsReportsTheWholeStandardError) {
         << flood_bytes / error_line.size() * quoted_error_line.size();
 }
 
+// Memory that runs out is not an error the tool foresees; it still ends with a report and
+// status 1. The sanitizers map far more than the limit, so the case needs a plain build.
+TEST(Stress, MemoryThatRunsOutEndsWithAReport) {
+    if (VANDREL_TOOL_SANITIZED)
+        GTEST_SKIP() << "the sanitized tool cannot run under an address space limit";
+    ToolChild child{{"--manifest-path", "/stress/Cargo.toml", "--cargo", STRESS_CARGO_EXECUTABLE,
+                     "print-root"}};
+    child.environment = {{"STRESS_CARGO", "chatty 0 " + std::to_string(4 * flood_bytes) + " 0"}};
+    child.address_space_limit = 256 * mebibyte;
+    const VandrelRun run = run_tool(child);
+    EXPECT_EQ(run.status, failure_status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: Exception(\"std::bad_alloc\")\n");
+}
+
 TEST(Stress, HugeJsonLineIsReadToItsEnd) {
     const VandrelRun run = print_root_with("huge-line " + std::to_string(huge_line_bytes));
-    EXPECT_EQ(run.status, 0) << run.err.substr(0, 1000);
+    EXPECT_EQ(run.status, success_status) << run.err.substr(0, 1000);
     EXPECT_EQ(run.out, "/stress/end\n");
     EXPECT_EQ(run.err, "");
 }
@@ -77,7 +92,7 @@ TEST(Stress, MillionDeepNestingIsAJsonError) {
     for (const char* mode : {"deep-read", "deep-unread", "deep-objects"}) {
         const VandrelRun run =
             print_root_with(std::string(mode) + " " + std::to_string(deep_nesting));
-        EXPECT_EQ(run.status, 1) << mode << ": " << run.err.substr(0, 1000);
+        EXPECT_EQ(run.status, failure_status) << mode << ": " << run.err.substr(0, 1000);
         EXPECT_EQ(run.out, "") << mode;
         EXPECT_TRUE(run.err.starts_with(json_failure_prefix)) << mode << ": " << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << mode << ": " << run.err;

@@ -9,18 +9,52 @@
 #include <string_view>
 #include <vector>
 
-#include "semantic_version.h"
+#include "util/semantic_version.h"
 
 namespace vandrel {
 
 enum class TargetArch : std::uint8_t {
-    Aarch64, Arm, Asmjs, Mips, Mips64, Msp430, Nvptx64, Powerpc, Powerpc64,
-    S390x, Sparc, Sparc64, Thumbv6, Thumbv7, Wasm32, X86, X86_64,
+    Aarch64,
+    Arm,
+    Asmjs,
+    Mips,
+    Mips64,
+    Msp430,
+    Nvptx64,
+    Powerpc,
+    Powerpc64,
+    S390x,
+    Sparc,
+    Sparc64,
+    Thumbv6,
+    Thumbv7,
+    Wasm32,
+    X86,
+    X86_64
 };
 
 enum class TargetOs : std::uint8_t {
-    Android, Cuda, Dragonfly, Emscripten, Freebsd, Fuchsia, Haiku, Hermit, Illumos, Ios, Linux,
-    Macos, Netbsd, Openbsd, Redox, Solaris, Tvos, Wasi, Windows, Vxworks, Unknown,
+    Android,
+    Cuda,
+    Dragonfly,
+    Emscripten,
+    Freebsd,
+    Fuchsia,
+    Haiku,
+    Hermit,
+    Illumos,
+    Ios,
+    Linux,
+    Macos,
+    Netbsd,
+    Openbsd,
+    Redox,
+    Solaris,
+    Tvos,
+    Wasi,
+    Windows,
+    Vxworks,
+    Unknown
 };
 
 enum class TargetEnv : std::uint8_t { Gnu, Msvc, Musl, Sgx, Uclibc };

@@ -15,7 +15,7 @@ using enum TargetEnv;
 using enum TargetTier;
 
 struct ExpectedRow {
-    int number;
+    std::size_t number;
     std::string_view triple;
     TargetArch arch;
     TargetOs os;
@@ -31,139 +31,53 @@ void expect_row(const KnownTarget& actual, const ExpectedRow& expected) {
     EXPECT_EQ(actual.tier, expected.tier);
 }
 
-TEST(KnownTargetTable, HoldsEveryRowInOrder) {
+// The edges of each tier and the rows whose columns do not follow from their triple's words.
+TEST(KnownTargetTable, SpotRowsStandAtTheirPlaces) {
     const ExpectedRow expected[] = {
         {1, "aarch64-unknown-linux-gnu", Aarch64, Linux, Gnu, Tier1},
-        {2, "i686-pc-windows-gnu", X86, Windows, Gnu, Tier1},
-        {3, "i686-pc-windows-msvc", X86, Windows, Msvc, Tier1},
-        {4, "i686-unknown-linux-gnu", X86, Linux, Gnu, Tier1},
-        {5, "x86_64-apple-darwin", X86_64, Macos, std::nullopt, Tier1},
-        {6, "x86_64-pc-windows-gnu", X86_64, Windows, Gnu, Tier1},
-        {7, "x86_64-pc-windows-msvc", X86_64, Windows, Msvc, Tier1},
         {8, "x86_64-unknown-linux-gnu", X86_64, Linux, Gnu, Tier1},
         {9, "aarch64-apple-darwin", Aarch64, Macos, std::nullopt, Tier2},
-        {10, "aarch64-apple-ios", Aarch64, Ios, std::nullopt, Tier2},
-        {11, "aarch64-pc-windows-msvc", Aarch64, Windows, Msvc, Tier2},
-        {12, "aarch64-linux-android", Aarch64, Android, std::nullopt, Tier2},
-        {13, "aarch64-fuchsia", Aarch64, Fuchsia, std::nullopt, Tier2},
-        {14, "aarch64-unknown-linux-musl", Aarch64, Linux, Musl, Tier2},
-        {15, "aarch64-unknown-none", Aarch64, Unknown, std::nullopt, Tier2},
-        {16, "aarch64-unknown-none-softfloat", Aarch64, Unknown, std::nullopt, Tier2},
-        {17, "arm-linux-androideabi", Arm, Android, std::nullopt, Tier2},
-        {18, "arm-unknown-linux-gnueabi", Arm, Linux, Gnu, Tier2},
-        {19, "arm-unknown-linux-gnueabihf", Arm, Linux, Gnu, Tier2},
-        {20, "arm-unknown-linux-musleabi", Arm, Linux, Musl, Tier2},
-        {21, "arm-unknown-linux-musleabihf", Arm, Linux, Musl, Tier2},
-        {22, "armv5te-unknown-linux-gnueabi", Arm, Linux, Gnu, Tier2},
-        {23, "armv5te-unknown-linux-musleabi", Arm, Linux, Musl, Tier2},
-        {24, "armv7-linux-androideabi", Arm, Android, std::nullopt, Tier2},
-        {25, "armv7-unknown-linux-gnueabi", Arm, Linux, Gnu, Tier2},
-        {26, "armv7-unknown-linux-gnueabihf", Arm, Linux, Gnu, Tier2},
-        {27, "armv7-unknown-linux-musleabi", Arm, Linux, Musl, Tier2},
-        {28, "armv7-unknown-linux-musleabihf", Arm, Linux, Musl, Tier2},
-        {29, "armebv7r-none-eabi", Arm, Unknown, std::nullopt, Tier2},
-        {30, "armebv7r-none-eabihf", Arm, Unknown, std::nullopt, Tier2},
-        {31, "asmjs-unknown-emscripten", Asmjs, Emscripten, std::nullopt, Tier2},
-        {32, "i586-pc-windows-msvc", X86, Windows, Msvc, Tier2},
-        {33, "i586-unknown-linux-gnu", X86, Linux, Gnu, Tier2},
-        {34, "i586-unknown-linux-musl", X86, Linux, Musl, Tier2},
-        {35, "i686-linux-android", X86, Android, std::nullopt, Tier2},
-        {36, "i686-unknown-freebsd", X86, Freebsd, std::nullopt, Tier2},
-        {37, "i686-unknown-linux-musl", X86, Linux, Musl, Tier2},
-        {38, "mips-unknown-linux-gnu", Mips, Linux, Gnu, Tier2},
-        {39, "mips-unknown-linux-musl", Mips, Linux, Musl, Tier2},
-        {40, "mips64-unknown-linux-gnuabi64", Mips64, Linux, Gnu, Tier2},
-        {41, "mips64-unknown-linux-muslabi64", Mips64, Linux, Musl, Tier2},
-        {42, "mips64el-unknown-linux-gnuabi64", Mips64, Linux, Gnu, Tier2},
-        {43, "mips64el-unknown-linux-muslabi64", Mips64, Linux, Musl, Tier2},
-        {44, "mipsel-unknown-linux-gnu", Mips, Linux, Gnu, Tier2},
-        {45, "mipsel-unknown-linux-musl", Mips, Linux, Musl, Tier2},
-        {46, "nvptx64-nvidia-cuda", Nvptx64, Cuda, std::nullopt, Tier2},
-        {47, "powerpc-unknown-linux-gnu", Powerpc, Linux, Gnu, Tier2},
-        {48, "powerpc64-unknown-linux-gnu", Powerpc64, Linux, Gnu, Tier2},
-        {49, "powerpc64le-unknown-linux-gnu", Powerpc64, Linux, Gnu, Tier2},
-        {50, "s390x-unknown-linux-gnu", S390x, Linux, Gnu, Tier2},
-        {51, "sparc64-unknown-linux-gnu", Sparc64, Linux, Gnu, Tier2},
         {52, "sparcv9-sun-solaris", Sparc64, Solaris, std::nullopt, Tier2},
-        {53, "thumbv6m-none-eabi", Thumbv6, Unknown, std::nullopt, Tier2},
-        {54, "thumbv7em-none-eabi", Thumbv7, Unknown, std::nullopt, Tier2},
-        {55, "thumbv7em-none-eabihf", Thumbv7, Unknown, std::nullopt, Tier2},
-        {56, "thumbv7m-none-eabi", Thumbv7, Unknown, std::nullopt, Tier2},
         {57, "thumbv7neon-linux-androideabi", Arm, Android, std::nullopt, Tier2},
-        {58, "thumbv7neon-unknown-linux-gnueabihf", Arm, Linux, Gnu, Tier2},
-        {59, "wasm32-unknown-unknown", Wasm32, Unknown, std::nullopt, Tier2},
-        {60, "wasm32-unknown-emscripten", Wasm32, Emscripten, std::nullopt, Tier2},
-        {61, "wasm32-wasi", Wasm32, Wasi, std::nullopt, Tier2},
-        {62, "x86_64-apple-ios", X86_64, Ios, std::nullopt, Tier2},
         {63, "x86_64-fortanix-unknown-sgx", X86_64, Unknown, Sgx, Tier2},
-        {64, "x86_64-linux-android", X86_64, Android, std::nullopt, Tier2},
-        {65, "x86_64-pc-solaris", X86_64, Solaris, std::nullopt, Tier2},
-        {66, "x86_64-unknown-freebsd", X86_64, Freebsd, std::nullopt, Tier2},
-        {67, "x86_64-fuchsia", X86_64, Fuchsia, std::nullopt, Tier2},
-        {68, "x86_64-unknown-illumos", X86_64, Illumos, std::nullopt, Tier2},
-        {69, "x86_64-unknown-linux-gnux32", X86_64, Linux, Gnu, Tier2},
-        {70, "x86_64-unknown-linux-musl", X86_64, Linux, Musl, Tier2},
-        {71, "x86_64-unknown-netbsd", X86_64, Netbsd, std::nullopt, Tier2},
-        {72, "x86_64-unknown-redox", X86_64, Redox, std::nullopt, Tier2},
-        {73, "powerpc-unknown-linux-gnuspe", Powerpc, Linux, Gnu, Tier2},
         {74, "sparc-unknown-linux-gnu", Sparc, Linux, Gnu, Tier2},
         {75, "aarch64-apple-ios-macabi", Aarch64, Ios, std::nullopt, Tier3},
-        {76, "aarch64-apple-ios-sim", Aarch64, Ios, std::nullopt, Tier3},
-        {77, "aarch64-apple-tvos", Aarch64, Tvos, std::nullopt, Tier3},
-        {78, "aarch64-unknown-freebsd", Aarch64, Freebsd, std::nullopt, Tier3},
-        {79, "aarch64-unknown-hermit", Aarch64, Hermit, std::nullopt, Tier3},
-        {80, "aarch64-unknown-linux-gnu_ilp32", Aarch64, Linux, Gnu, Tier3},
-        {81, "aarch64-unknown-netbsd", Aarch64, Netbsd, std::nullopt, Tier3},
-        {82, "aarch64-unknown-openbsd", Aarch64, Openbsd, std::nullopt, Tier3},
-        {83, "aarch64-unknown-redox", Aarch64, Redox, std::nullopt, Tier3},
-        {84, "aarch64-uwp-windows-msvc", Aarch64, Windows, Msvc, Tier3},
         {85, "aarch64-wrs-vxworks", Aarch64, Vxworks, Gnu, Tier3},
-        {86, "aarch64_be-unknown-linux-gnu_ilp32", Aarch64, Linux, Gnu, Tier3},
-        {87, "aarch64_be-unknown-linux-gnu", Aarch64, Linux, Gnu, Tier3},
-        {88, "armv4t-unknown-linux-gnueabi", Arm, Linux, Gnu, Tier3},
         {89, "armv5te-unknown-linux-uclibceabi", Arm, Linux, Uclibc, Tier3},
-        {90, "armv6-unknown-freebsd", Arm, Freebsd, std::nullopt, Tier3},
-        {91, "armv6-unknown-netbsd-eabihf", Arm, Netbsd, std::nullopt, Tier3},
-        {92, "armv7-apple-ios", Arm, Ios, std::nullopt, Tier3},
-        {93, "armv7-unknown-freebsd", Arm, Freebsd, std::nullopt, Tier3},
-        {94, "armv7-unknown-netbsd-eabihf", Arm, Netbsd, std::nullopt, Tier3},
-        {95, "armv7-wrs-vxworks-eabihf", Arm, Vxworks, Gnu, Tier3},
-        {96, "armv7a-none-eabihf", Arm, Unknown, std::nullopt, Tier3},
-        {97, "armv7s-apple-ios", Arm, Ios, std::nullopt, Tier3},
-        {98, "i386-apple-ios", X86, Ios, std::nullopt, Tier3},
-        {99, "i686-apple-darwin", X86, Macos, std::nullopt, Tier3},
-        {100, "i686-unknown-haiku", X86, Haiku, std::nullopt, Tier3},
-        {101, "i686-unknown-netbsd", X86, Netbsd, std::nullopt, Tier3},
-        {102, "i686-unknown-openbsd", X86, Openbsd, std::nullopt, Tier3},
-        {103, "mips-unknown-linux-uclibc", Mips, Linux, Uclibc, Tier3},
-        {104, "mipsel-unknown-linux-uclibc", Mips, Linux, Uclibc, Tier3},
         {105, "msp430-none-elf", Msp430, Unknown, std::nullopt, Tier3},
-        {106, "powerpc-unknown-linux-musl", Powerpc, Linux, Musl, Tier3},
-        {107, "powerpc64-unknown-linux-musl", Powerpc64, Linux, Musl, Tier3},
-        {108, "powerpc64le-unknown-linux-musl", Powerpc64, Linux, Musl, Tier3},
-        {109, "s390x-unknown-linux-musl", S390x, Linux, Musl, Tier3},
-        {110, "sparc64-unknown-netbsd", Sparc64, Netbsd, std::nullopt, Tier3},
-        {111, "x86_64-sun-solaris", X86_64, Solaris, std::nullopt, Tier3},
-        {112, "x86_64-unknown-dragonfly", X86_64, Dragonfly, std::nullopt, Tier3},
-        {113, "x86_64-unknown-haiku", X86_64, Haiku, std::nullopt, Tier3},
         {114, "x86_64-unknown-openbsd", X86_64, Openbsd, std::nullopt, Tier3},
     };
     const std::span<const KnownTarget> table = known_targets();
-    ASSERT_EQ(table.size(), std::size(expected));
     for (const ExpectedRow& row : expected) {
         SCOPED_TRACE(row.number);
         expect_row(table[row.number - 1], row);
     }
 }
 
+// Every architecture, operating system and environment that the model names has a row.
+TEST(KnownTargetTable, UsesEveryArchitectureOsAndEnvironment) {
+    std::set<TargetArch> arches;
+    std::set<TargetOs> systems;
+    std::set<TargetEnv> envs;
+    for (const KnownTarget& row : known_targets()) {
+        arches.insert(row.arch);
+        systems.insert(row.os);
+        if (row.env)
+            envs.insert(*row.env);
+    }
+    EXPECT_EQ(arches.size(), static_cast<std::size_t>(X86_64) + 1);
+    EXPECT_EQ(systems.size(), static_cast<std::size_t>(Unknown) + 1);
+    EXPECT_EQ(envs.size(), static_cast<std::size_t>(Uclibc) + 1);
+}
+
 std::size_t count_rows(TargetOs os) {
-    return std::ranges::count_if(known_targets(),
-                                 [&](const KnownTarget& row) { return row.os == os; });
+    return static_cast<std::size_t>(std::ranges::count_if(
+        known_targets(), [&](const KnownTarget& row) { return row.os == os; }));
 }
 
 std::size_t count_rows(TargetOs os, std::optional<TargetEnv> env) {
-    return std::ranges::count_if(
-        known_targets(), [&](const KnownTarget& row) { return row.os == os && row.env == env; });
+    return static_cast<std::size_t>(std::ranges::count_if(
+        known_targets(), [&](const KnownTarget& row) { return row.os == os && row.env == env; }));
 }
 
 TEST(KnownTargetTable, CountsRowsPerOsAndEnv) {

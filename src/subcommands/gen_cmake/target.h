@@ -1,5 +1,5 @@
-// Import targets: which Cargo targets the script imports and how, the names of their artifacts,
-// and the CMake text written for each (declarations, build call, locations per configuration).
+// Import targets: which Cargo targets the script imports and how, and the names of their
+// artifacts on each platform class.
 #pragma once
 
 #include <memory>
@@ -8,10 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io_error.h"
-#include "metadata_query.h"
-#include "result.h"
-#include "script_output.h"
+#include "metadata_query/records.h"
 #include "subcommands/gen_cmake/platform.h"
 
 namespace vandrel {
@@ -49,26 +46,5 @@ std::string executable_file(const ImportTarget& target, const TargetPlatform& pl
 // The files, without directories, that Cargo's build of `target` leaves behind.
 std::vector<std::string> build_byproducts(const ImportTarget& target,
                                           const TargetPlatform& platform);
-
-enum class DefaultLibraries { Include, Omit };
-enum class ConfigurationMode { Single, Multi };
-
-// Declarations of `target`, its default link libraries, flavour switch, build call and a blank
-// line. Returns the first failed write's error; stops the run on a library without a flavour.
-Result<void, IoError> write_import_target(const ImportTarget& target, ScriptOutput& out,
-                                          const TargetPlatform& platform,
-                                          std::optional<std::string_view> profile,
-                                          DefaultLibraries default_libraries);
-
-// The `_add_cargo_build(...)` call of `target`; the manifest path is escaped for its quotes.
-Result<void, IoError> write_build_call(const ImportTarget& target, ScriptOutput& out,
-                                       const TargetPlatform& platform,
-                                       std::optional<std::string_view> profile);
-
-// The IMPORTED_LOCATION (and IMPORTED_IMPLIB) properties of `target` for one configuration.
-// Stops the run when `mode` is `Multi` and `config_type` is absent.
-Result<void, IoError> write_config_locations(const ImportTarget& target, ScriptOutput& out,
-                                             const TargetPlatform& platform, ConfigurationMode mode,
-                                             std::optional<std::string_view> config_type);
 
 }  // namespace vandrel

@@ -1,12 +1,12 @@
-// The CMake text of one import target: declarations, build call and artifact locations.
+#include "subcommands/gen_cmake/target_cmake.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 
 #include "fatal.h"
-#include "subcommands/gen_cmake/target.h"
-#include "unicode_upper.h"
+#include "util/unicode_upper.h"
 
 namespace vandrel {
 namespace {
@@ -21,11 +21,16 @@ constexpr std::string_view binary_dir = "${CMAKE_CURRENT_BINARY_DIR}";
 std::string cmake_quoted_text(std::string_view text) {
     std::string quoted;
     quoted.reserve(text.size());
-    for (char c : text) {
-        if (c == '\\' || c == '"' || c == '$')
+    // Paths seldom hold such a character: the runs between them are copied whole.
+    auto run = text.begin();
+    for (auto at = text.begin(); at != text.end(); ++at) {
+        if (*at == '\\' || *at == '"' || *at == '$') {
+            quoted.append(run, at);
             quoted += '\\';
-        quoted += c;
+            run = at;
+        }
     }
+    quoted.append(run, text.end());
     return quoted;
 }
 
@@ -64,7 +69,7 @@ Result<void, IoError> write_library_declarations(std::string_view name, ScriptOu
                                                  const ImportKind& kind,
                                                  DefaultLibraries default_libraries) {
     if (!kind.has_staticlib && !kind.has_cdylib)
-        fatal("assertion failed: has_staticlib || has_cdylib");
+        fatal(out, "assertion failed: has_staticlib || has_cdylib");
     if (kind.has_staticlib) {
         VANDREL_TRY(
             out.write_format("add_library({0}-static STATIC IMPORTED GLOBAL)\n"
@@ -143,7 +148,7 @@ Result<void, IoError> write_config_locations(const ImportTarget& target, ScriptO
                                              const TargetPlatform& platform, ConfigurationMode mode,
                                              std::optional<std::string_view> config_type) {
     if (mode == ConfigurationMode::Multi && !config_type)
-        fatal("write_config_locations: a multi-configuration run needs a configuration type");
+        fatal(out, "write_config_locations: a multi-configuration run needs a configuration type");
     ConfigLocations locations = config_locations(mode, config_type);
     std::string_view name = target.target.name;
     const ImportKind& kind = target.import_kind;

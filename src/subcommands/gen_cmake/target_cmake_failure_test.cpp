@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "subcommands/gen_cmake/target.h"
+#include "exit_status.h"
+#include "subcommands/gen_cmake/target_cmake.h"
 #include "subcommands/gen_cmake/target_test_support.h"
 
 namespace vandrel {
@@ -44,7 +45,8 @@ TEST_F(TargetStopTest, LibraryWithoutFlavourStopsBeforeWriting) {
             (void)write_import_target(target, out, linux_platform, std::nullopt,
                                       DefaultLibraries::Include);
         },
-        testing::ExitedWithCode(101), "^assertion failed: has_staticlib \\|\\| has_cdylib\n$");
+        testing::ExitedWithCode(exit_code(ExitStatus::stop)),
+        "^assertion failed: has_staticlib \\|\\| has_cdylib\n$");
     EXPECT_EQ(written(), "");
 }
 
@@ -56,7 +58,7 @@ TEST_F(TargetStopTest, MultiConfigurationWithoutTypeStopsBeforeWriting) {
             (void)write_config_locations(target, out, linux_platform, ConfigurationMode::Multi,
                                          std::nullopt);
         },
-        testing::ExitedWithCode(101), "configuration type");
+        testing::ExitedWithCode(exit_code(ExitStatus::stop)), "configuration type");
     EXPECT_EQ(written(), "");
 }
 

@@ -1,3 +1,5 @@
+#include "subcommands/gen_cmake/target_cmake.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "subcommands/gen_cmake/target.h"
 #include "subcommands/gen_cmake/target_test_support.h"
 
 namespace vandrel {
@@ -36,7 +37,7 @@ std::string import_block(const ImportTarget& target, const TargetPlatform& platf
     return text;
 }
 
-TEST(WriteImportTarget, WritesTheWorkedExampleExactly) {
+TEST(WriteImportTarget, WritesALibraryOfBothFlavoursLineByLine) {
     const std::vector<std::string> expected = {
         "add_library(my-lib-static STATIC IMPORTED GLOBAL)",
         "add_dependencies(my-lib-static cargo-build_my-lib)",

@@ -18,8 +18,8 @@ inline constexpr KnownTarget gnu_row{"x86_64-pc-windows-gnu", TargetArch::X86_64
                                      TargetEnv::Gnu, TargetTier::Tier1};
 inline constexpr KnownTarget macos_row{"aarch64-apple-darwin", TargetArch::Aarch64, TargetOs::Macos,
                                        std::nullopt, TargetTier::Tier2};
-inline constexpr KnownTarget ios_row{"aarch64-apple-ios", TargetArch::Aarch64,
-                                     TargetOs::Ios, std::nullopt, TargetTier::Tier2};
+inline constexpr KnownTarget ios_row{"aarch64-apple-ios", TargetArch::Aarch64, TargetOs::Ios,
+                                     std::nullopt, TargetTier::Tier2};
 
 // The platforms as the run builds them (toolchain 1.60.0); an unknown triple, even one that
 // names Windows, has no row and no libraries.

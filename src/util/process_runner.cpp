@@ -1,0 +1,219 @@
+#include "util/process_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <vector>
+
+#include "util/unique_fd.h"
+
+extern char** environ;
+
+namespace vandrel {
+namespace {
+
+constexpr std::size_t read_chunk = 64 * 1024;
+constexpr int first_free_fd = 3;
+// Cargo's JSON comes in one piece of up to tens of megabytes; a wider pipe moves it in fewer
+// rounds between the processes. This is the largest size an unprivileged process may ask for.
+constexpr int wide_pipe_size = 1024 * 1024;
+
+struct Pipe {
+    UniqueFd read_end;
+    UniqueFd write_end;
+};
+
+// Moves `fd` above the standard streams, so that placing it on 1 or 2 in the child is a real
+// dup2 (which drops close-on-exec) even when this process runs with a standard stream closed.
+Result<UniqueFd, IoError> above_standard_streams(UniqueFd fd) {
+    if (fd.get() >= first_free_fd)
+        return fd;
+    const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, first_free_fd);
+    if (moved < 0)
+        return failure(last_io_error());
+    return UniqueFd(moved);
+}
+
+Result<Pipe, IoError> make_pipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return failure(last_io_error());
+    Pipe pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+    VANDREL_TRY_ASSIGN(pipe.read_end, above_standard_streams(std::move(pipe.read_end)));
+    VANDREL_TRY_ASSIGN(pipe.write_end, above_standard_streams(std::move(pipe.write_end)));
+    return pipe;
+}
+
+// The posix_spawn settings of the child: streams in place, default SIGPIPE, no blocked signals.
+class SpawnSetup {
+  public:
+    SpawnSetup()
+        : actions_init_(::posix_spawn_file_actions_init(&actions_)),
+          attributes_init_(::posix_spawnattr_init(&attributes_)) {}
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+    ~SpawnSetup() {
+        if (actions_init_ == 0)
+            ::posix_spawn_file_actions_destroy(&actions_);
+        if (attributes_init_ == 0)
+            ::posix_spawnattr_destroy(&attributes_);
+    }
+
+    // Returns 0 or the error number of the first step that failed, the initialisation included.
+    int prepare(int stdout_fd, int stderr_fd) {
+        if (actions_init_ != 0)
+            return actions_init_;
+        if (attributes_init_ != 0)
+            return attributes_init_;
+        sigset_t no_signals;
+        sigset_t default_signals;
+        sigemptyset(&no_signals);
+        sigemptyset(&default_signals);
+        sigaddset(&default_signals, SIGPIPE);
+        const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        for (int error :
+             {::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
+              ::posix_spawn_file_actions_adddup2(&actions_, stdout_fd, STDOUT_FILENO),
+              ::posix_spawn_file_actions_adddup2(&actions_, stderr_fd, STDERR_FILENO),
+              ::posix_spawnattr_setsigmask(&attributes_, &no_signals),
+              ::posix_spawnattr_setsigdefault(&attributes_, &default_signals),
+              ::posix_spawnattr_setflags(&attributes_, flags)}) {
+            if (error != 0)
+                return error;
+        }
+        return 0;
+    }
+
+    const posix_spawn_file_actions_t* actions() const { return &actions_; }
+    const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+  private:
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes_;
+    // What each init returned: 0, or the error number that leaves the object unusable.
+    int actions_init_;
+    int attributes_init_;
+};
+
+// Widens the pipe where the system allows it; a refusal only costs speed.
+void widen(const Pipe& pipe) {
+#ifdef F_SETPIPE_SZ
+    (void)::fcntl(pipe.read_end.get(), F_SETPIPE_SZ, wide_pipe_size);
+#else
+    (void)pipe;
+#endif
+}
+
+Result<pid_t, IoError> spawn(std::span<const std::string> argv, const Pipe& out, const Pipe& err) {
+    SpawnSetup setup;
+    if (int error = setup.prepare(out.write_end.get(), err.write_end.get()); error != 0) {
+        return failure(IoError{error});
+    }
+    std::vector<char*> arguments;
+    for (const auto& argument : argv)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    pid_t pid = 0;
+    const int error = ::posix_spawnp(&pid, arguments[0], setup.actions(), setup.attributes(),
+                                     arguments.data(), environ);
+    if (error != 0)
+        return failure(IoError{error});
+    return pid;
+}
+
+// Reads once from `fd` into `room`: the byte count, 0 at the end of the stream.
+Result<std::size_t, IoError> read_some(int fd, std::span<char> room) {
+    for (;;) {
+        const ssize_t count = ::read(fd, room.data(), room.size());
+        if (count >= 0)
+            return static_cast<std::size_t>(count);
+        if (errno != EINTR)
+            return failure(last_io_error());
+    }
+}
+
+// Reads what is ready on `stream` into `output`; the stream is marked done (-1) at its end.
+Result<void, IoError> read_ready(pollfd& stream, PaddedBuffer& output) {
+    std::span<char> room;
+    VANDREL_TRY_ASSIGN(room, output.spare(read_chunk));
+    std::size_t count = 0;
+    VANDREL_TRY_ASSIGN(count, read_some(stream.fd, room));
+    output.commit(count);
+    if (count == 0)
+        stream.fd = -1;
+    return {};
+}
+
+Result<void, IoError> read_ready(pollfd& stream, std::string& output) {
+    std::array<char, read_chunk> chunk;
+    std::size_t count = 0;
+    VANDREL_TRY_ASSIGN(count, read_some(stream.fd, chunk));
+    output.append(chunk.data(), count);
+    if (count == 0)
+        stream.fd = -1;
+    return {};
+}
+
+// Drains both pipes together, so that a child filling one of them never waits on the other.
+Result<void, IoError> drain(const Pipe& out, const Pipe& err, ProcessOutput& output) {
+    std::array<pollfd, 2> streams = {
+        {{out.read_end.get(), POLLIN, 0}, {err.read_end.get(), POLLIN, 0}}};
+    while (streams[0].fd >= 0 || streams[1].fd >= 0) {
+        if (::poll(streams.data(), streams.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure(last_io_error());
+        }
+        if (streams[0].fd >= 0 && streams[0].revents != 0) {
+            VANDREL_TRY(read_ready(streams[0], output.stdout_bytes));
+        }
+        if (streams[1].fd >= 0 && streams[1].revents != 0) {
+            VANDREL_TRY(read_ready(streams[1], output.stderr_bytes));
+        }
+    }
+    return {};
+}
+
+Result<ChildStatus, IoError> wait_for(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return failure(last_io_error());
+    }
+    if (WIFSIGNALED(status))
+        return ChildStatus{ChildStatus::Kind::signaled, WTERMSIG(status)};
+    return ChildStatus{ChildStatus::Kind::exited, WEXITSTATUS(status)};
+}
+
+}  // namespace
+
+Result<ProcessOutput, IoError> run_process(std::span<const std::string> argv) {
+    if (argv.empty())
+        return failure(IoError{EINVAL});
+    Pipe out;
+    VANDREL_TRY_ASSIGN(out, make_pipe());
+    widen(out);
+    Pipe err;
+    VANDREL_TRY_ASSIGN(err, make_pipe());
+    pid_t pid = 0;
+    VANDREL_TRY_ASSIGN(pid, spawn(argv, out, err));
+    out.write_end.reset();
+    err.write_end.reset();
+    ProcessOutput output;
+    auto drained = drain(out, err, output);
+    // On a failed read the pipes close first, so that the child ends on a broken pipe.
+    out.read_end.reset();
+    err.read_end.reset();
+    auto status = wait_for(pid);
+    VANDREL_TRY(drained);
+    VANDREL_TRY_ASSIGN(output.status, status);
+    return output;
+}
+
+}  // namespace vandrel
