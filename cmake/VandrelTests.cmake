@@ -18,21 +18,46 @@ function(vandrel_add_tests)
         message(FATAL_ERROR "vandrel_add_tests: name the Cargo packages whose tests to add.")
     endif()
     _vandrel_driver_of_packages(driver ${packages})
-    foreach(property IN ITEMS STATE CONFIG_STATE ROOT MANIFEST TRIPLE ENVIRONMENT
-            PROFILE_OPTIONS OTHER_OPTIONS INPUTS ALL)
-        string(TOLOWER "${property}" variable)
-        get_target_property(${variable} "${driver}" "_VANDREL_${property}")
-    endforeach()
-    if(DEFINED arg_PROFILE)
-        _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
-    endif()
-
+    get_target_property(state "${driver}" _VANDREL_STATE)
+    get_target_property(config_state "${driver}" _VANDREL_CONFIG_STATE)
+    get_target_property(all "${driver}" _VANDREL_ALL)
+    get_target_property(root "${driver}" _VANDREL_ROOT)
     string(SHA1 id "${CMAKE_CURRENT_BINARY_DIR}|${packages}")
     string(SUBSTRING "${id}" 0 8 id)
     set(tests_state "${config_state}/tests-${id}")
     set(stamp "${tests_state}/tests.stamp")
     set(plan "${tests_state}/test-step.cmake")
-    # Values one to a line, as in the cargo step's plan.
+    _vandrel_test_plan(text depfile "${driver}" "${plan}" "${stamp}" "${arg_PROFILE}"
+        "${packages}" ${arg_ARGS})
+    file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
+
+    cmake_path(GET root FILENAME workspace)
+    string(MAKE_C_IDENTIFIER "${workspace}" workspace)
+    set(step_driver "vandrel-tests_${workspace}-${id}")
+    list(JOIN packages ", " package_list)
+    _vandrel_add_step(DRIVER "${step_driver}" ALL "${all}" STAMP "${stamp}" DEPFILE "${depfile}"
+        PLAN "${plan}" SCRIPT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelTestStep.cmake"
+        BYPRODUCTS "${tests_state}/tests.cmake"
+        COMMENT "Building and listing the Rust tests of ${package_list}")
+    # One cargo at a time in the import's target directory.
+    add_dependencies("${step_driver}" "${driver}")
+    _vandrel_include_tests("${state}" "tests-${id}" "${packages}")
+endfunction()
+
+# Sets `text_var` to the plan of the test step of `packages` of the import of `driver`, whose
+# plan is `plan` and stamp `stamp`, with the cargo profile `profile` (or the import's when it is
+# empty) and the test arguments in ARGN; sets `depfile_var` to the step's DEPFILE.  Values one to
+# a line, as in the cargo step's plan.
+function(_vandrel_test_plan text_var depfile_var driver plan stamp profile packages)
+    foreach(property IN ITEMS CONFIG_STATE ROOT MANIFEST TRIPLE ENVIRONMENT PROFILE_OPTIONS
+            OTHER_OPTIONS INPUTS)
+        string(TOLOWER "${property}" variable)
+        get_target_property(${variable} "${driver}" "_VANDREL_${property}")
+    endforeach()
+    if(NOT profile STREQUAL "")
+        _vandrel_profile_selection(profile_options profile_dir "${profile}")
+    endif()
+    cmake_path(GET plan PARENT_PATH tests_state)
     string(CONCAT cargo_test "${VANDREL_CARGO}\ntest\n--config\n${config_state}/.cargo/config\n"
         "--manifest-path\n${manifest}\n--target\n${triple}\n")
     set(package_lines "")
@@ -40,7 +65,7 @@ function(vandrel_add_tests)
         string(APPEND package_lines "--package\n${package}\n")
     endforeach()
     _vandrel_lines(options ${profile_options} ${other_options})
-    _vandrel_lines(test_args ${arg_ARGS})
+    _vandrel_lines(test_args ${ARGN})
     _vandrel_rustdoc_environment(doc_environment)
     _vandrel_stamp_depfile(depfile depfile_line "${stamp}")
     string(CONCAT text
@@ -55,19 +80,8 @@ function(vandrel_add_tests)
         "set(tests_state [==[${tests_state}]==])\n"
         "set(inputs [==[${inputs}${plan}\n]==])\n"
         "${depfile_line}")
-    file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
-
-    cmake_path(GET root FILENAME workspace)
-    string(MAKE_C_IDENTIFIER "${workspace}" workspace)
-    set(step_driver "vandrel-tests_${workspace}-${id}")
-    list(JOIN packages ", " package_list)
-    _vandrel_add_step(DRIVER "${step_driver}" ALL "${all}" STAMP "${stamp}" DEPFILE "${depfile}"
-        PLAN "${plan}" SCRIPT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelTestStep.cmake"
-        BYPRODUCTS "${tests_state}/tests.cmake"
-        COMMENT "Building and listing the Rust tests of ${package_list}")
-    # One cargo at a time in the import's target directory.
-    add_dependencies("${step_driver}" "${driver}")
-    _vandrel_include_tests("${state}" "tests-${id}" "${packages}")
+    set(${text_var} "${text}" PARENT_SCOPE)
+    set(${depfile_var} "${depfile}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to the driver of the one import that all packages in ARGN belong to.
