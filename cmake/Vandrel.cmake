@@ -250,7 +250,9 @@ Commands
   integration tests.  A test marked ``#[ignore]`` is registered disabled.
   The doc tests of a package cannot be listed one by one: one test
   ``<package>::doc-tests``, labelled ``doc``, runs them with
-  ``cargo test --doc`` at test time.
+  ``cargo test --doc`` at test time.  The ``[env]`` table of the
+  workspace's cargo configuration reaches the compilation of the tests, and
+  the doc tests, but not the other tests' runs, which CTest starts itself.
 
 .. command:: vandrel_install
 
