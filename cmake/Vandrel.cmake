@@ -188,6 +188,119 @@ Commands
   ``<name>``.  Any other CMake name that two imported targets would declare
   fails the configure step, naming both packages.
 
+.. command:: vandrel_link_libraries
+
+  Link CMake libraries into a Rust library or program of an import:
+
+  .. code-block:: cmake
+
+    vandrel_link_libraries(<rust-target> <library>...)
+
+  ``<rust-target>`` is a library, named as ``<name>`` above, or a ``bin``.
+  Each ``<library>`` is a CMake library target, static or shared; a
+  generator expression that yields one such target or nothing, such as
+  ``$<IF:$<CONFIG:Debug>,checked_math,fast_math>``; a file; or a name for
+  the linker to search.  The import's cargo step waits for the targets to be
+  built.
+
+  A ``cdylib`` and a program are linked by rustc.  The cargo step builds
+  each of them with ``cargo rustc`` and passes rustc the files of the
+  libraries and of what their link interfaces name in turn (except items
+  written there as generator expressions), and for a shared library its
+  folder as a run-time search path.  When one of those files changes, cargo
+  builds that Rust target again and its users relink.  A ``staticlib`` is
+  not linked by rustc: the libraries join the link interface of
+  ``<name>-static``, so that its users link them after it.
+
+  The other targets of such a package are built with a ``cargo build`` of
+  their own.  The package's test programs are not linked with the
+  libraries.
+
+.. command:: vandrel_add_tests
+
+  Add the tests of Cargo packages to CTest, one CTest test for each Rust
+  test:
+
+  .. code-block:: cmake
+
+    vandrel_add_tests(<package>... [PROFILE <name>] [ARGS <arg>...])
+
+  The packages belong to one import: one that declared a target of theirs,
+  or the project's only import.  As :command:`gtest_discover_tests` does,
+  the build finds the tests.  A step of its own, in each configuration,
+  builds the packages' test programs with ``cargo test --no-run``, with the
+  import's features, options and environment and into its target
+  directory, lists the tests of each program, and writes a script that
+  CTest reads in the current directory.  Like the cargo step, it runs only
+  when a Rust input changed; it is part of ``all`` unless the import is
+  ``EXCLUDE_FROM_ALL``.  Before the first build, CTest knows one failing
+  test, ``<package>::NOT_BUILT``.
+
+  ``PROFILE <name>``
+    Build the test programs with this cargo profile.  By default they are
+    built with the import's profile for the configuration.
+
+  ``ARGS <arg>...``
+    More arguments for every test program, such as ``--nocapture``.
+
+  Each test runs its test program alone with ``--exact``, in the folder of
+  its package's ``Cargo.toml``, with ``CARGO_MANIFEST_DIR``,
+  ``CARGO_PKG_NAME`` and the import's environment, so that ``ctest -R``,
+  ``-j`` and ``--output-on-failure`` work as for any test.  The test of a
+  library is named ``<package>::<path>``, with ``<path>`` the test's path
+  in the crate (``mathcore::tests::adds``); one of a program or an
+  integration test ``<package>::<target>::<path>``.  The label ``unit``
+  marks the unit tests of libraries and programs, ``integration`` those of
+  integration tests.  A test marked ``#[ignore]`` is registered disabled.
+  The doc tests of a package cannot be listed one by one: one test
+  ``<package>::doc-tests``, labelled ``doc``, runs them with
+  ``cargo test --doc`` at test time.  The ``[env]`` table of the
+  workspace's cargo configuration reaches the compilation of the tests, and
+  the doc tests, but not the other tests' runs, which CTest starts itself.
+
+.. command:: vandrel_install
+
+  Install Rust libraries and programs of an import, so that CMake targets
+  that link the libraries can be exported:
+
+  .. code-block:: cmake
+
+    vandrel_install(TARGETS <rust-target>... EXPORT <export-set>
+                    [COMPONENT <component>])
+
+  A library, named as ``<name>`` above, is installed in the flavour that
+  ``<name>`` links: the static library, and the linker script of the
+  native libraries that build scripts link, as ``<name>-native.ld``, to
+  ``CMAKE_INSTALL_LIBDIR``; the shared library to ``CMAKE_INSTALL_LIBDIR``
+  (a DLL to ``CMAKE_INSTALL_BINDIR``, its import library to
+  ``CMAKE_INSTALL_LIBDIR``).  ``<name>`` joins ``<export-set>``.  In the
+  build tree it links the imported library as before; in the installed
+  package it links the installed files with what the static library links
+  (system libraries, native libraries, and the CMake libraries of
+  :command:`vandrel_link_libraries`, which must then be exported too), or
+  the shared library by name with its folder as search path and run-time
+  search path.  A program is installed to ``CMAKE_INSTALL_BINDIR``; it is
+  not exported.  An installed shared library or program gets
+  :variable:`CMAKE_INSTALL_RPATH` in place of the run-time search path
+  that :command:`vandrel_link_libraries` gave it.
+
+  Targets that link ``<name>`` can then be exported in ``<export-set>``
+  with :command:`install(TARGETS)` and :command:`install(EXPORT)`, and a
+  project that finds the package needs nothing of Vandrel:
+
+  .. code-block:: cmake
+
+    add_library(wrapper wrapper.cpp)
+    target_link_libraries(wrapper PRIVATE my_lib)
+    install(TARGETS wrapper EXPORT wrapper-targets)
+    vandrel_install(TARGETS my_lib EXPORT wrapper-targets)
+    install(EXPORT wrapper-targets NAMESPACE wrapper::
+      FILE wrapper-config.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/wrapper)
+
+  In a multi-configuration tree every configuration installs its files to
+  the same places, as CMake's own libraries without a per-configuration
+  postfix do.
+
 Cache Variables
 ^^^^^^^^^^^^^^^
 
@@ -223,6 +336,18 @@ Cache Variables
   ``PATH``.  A tool of another version than the module may write scripts
   that the module does not understand.
 
+.. variable:: VANDREL_RUSTC_WRAPPER
+
+  A program that cargo runs rustc through, as its ``RUSTC_WRAPPER``, for
+  every import: a compile cache such as ``sccache``.  Default, set on the
+  first configure run: :variable:`CMAKE_<LANG>_COMPILER_LAUNCHER` of
+  ``CXX``, else of ``C``, when it names ``sccache``, and nothing
+  otherwise.  When empty, a ``RUSTC_WRAPPER`` in the build's environment
+  stays in force.  sccache takes the compilations of library crates from
+  its cache, but not those that cargo compiles incrementally (the
+  workspace's own crates in the ``dev`` profile), nor the final link of a
+  ``staticlib``, ``cdylib`` or program.
+
 .. variable:: VANDREL_ALWAYS_RUN_CARGO
 
   When ``ON``, every build runs cargo, as for a generator without
@@ -254,6 +379,12 @@ endif()
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelRustTarget.cmake")
+
+# The commands that build on an import, each in a file of its own.
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelImports.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelLinkLibraries.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelTests.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelInstall.cmake")
 
 # The functions below use no variables of this file: when a project adds a Vandrel source tree
 # with add_subdirectory(), this file is included in that subdirectory, and its variables would
@@ -386,6 +517,7 @@ function(_add_cargo_build)
     foreach(file IN LISTS arg_BYPRODUCTS)
         list(APPEND _vandrel_import_artifacts "${name}|${kind}|${arg_PACKAGE}|${file}")
     endforeach()
+    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}")
     foreach(record IN ITEMS libraries packages manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
@@ -551,28 +683,53 @@ function(_vandrel_add_cargo_step)
         "set(config_state [==[${config_state}]==])\n"
         "set(artifacts [==[${arg_ARTIFACTS}]==])\n"
         "set(inputs [==[${inputs}${arg_MANIFESTS}${plan}\n${config_state}/.cargo/config]==])\n")
-    if(CMAKE_GENERATOR MATCHES "Ninja")
-        # Ninja reads the depfile as the step writes it (see _vandrel_add_stamp_command), and
-        # expects it to name the stamp as build.ninja does.
-        cmake_path(RELATIVE_PATH stamp BASE_DIRECTORY "${CMAKE_BINARY_DIR}"
-            OUTPUT_VARIABLE depfile_target)
-        set(depfile "${depfile_target}.d")
-        string(APPEND text "set(depfile_target [==[${depfile_target}]==])\n")
-    elseif(CMAKE_GENERATOR MATCHES "Makefiles")
+    _vandrel_stamp_depfile(depfile depfile_line "${stamp}")
+    string(APPEND text "${depfile_line}")
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
         # Makefiles know nothing of byproducts: there the copies are inputs of the stamp too, so
         # that a deleted copy is made again.
         string(APPEND text "set(copies_are_inputs TRUE)\n")
     endif()
     file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
 
-    set(step_command COMMAND "${CMAKE_COMMAND}" "-DPLAN=${plan}"
-        -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake")
     cmake_path(GET arg_ROOT FILENAME workspace)
+    _vandrel_add_step(DRIVER "${arg_DRIVER}" ALL "${arg_ALL}" STAMP "${stamp}" DEPFILE "${depfile}"
+        PLAN "${plan}" SCRIPT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake"
+        BYPRODUCTS ${byproducts} COMMENT "Building the Rust targets of ${workspace} with cargo")
+    _vandrel_record_import("${arg_DRIVER}" ALL "${arg_ALL}" STATE "${arg_STATE}"
+        CONFIG_STATE "${config_state}" ROOT "${arg_ROOT}" MANIFEST "${arg_MANIFEST}"
+        TRIPLE "${arg_TRIPLE}" PROFILE "${arg_PROFILE}" CARGO_OPTIONS ${arg_CARGO_OPTIONS}
+        ENVIRONMENT "${environment}"
+        INPUTS "${inputs}${arg_MANIFESTS}${config_state}/.cargo/config\n")
+endfunction()
+
+# Sets `depfile_var` to the DEPFILE argument of the step whose stamp is `stamp`, and
+# `plan_line_var` to the plan's line that tells the step how to name the stamp in it.  Ninja
+# reads the depfile as the step writes it (see _vandrel_add_stamp_command), and expects it to
+# name the stamp as build.ninja does.
+function(_vandrel_stamp_depfile depfile_var plan_line_var stamp)
+    set(${depfile_var} "${stamp}.d" PARENT_SCOPE)
+    set(${plan_line_var} "" PARENT_SCOPE)
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+        cmake_path(RELATIVE_PATH stamp BASE_DIRECTORY "${CMAKE_BINARY_DIR}"
+            OUTPUT_VARIABLE depfile_target)
+        set(${depfile_var} "${depfile_target}.d" PARENT_SCOPE)
+        set(${plan_line_var} "set(depfile_target [==[${depfile_target}]==])\n" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Creates the target DRIVER (part of `all` when ALL is true), which runs the build step SCRIPT
+# with `-DPLAN=<PLAN>`.  Where the generator reads a DEPFILE, the step runs only when something
+# in DEPFILE, which the step writes, has changed, or STAMP is missing.
+function(_vandrel_add_step)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "DRIVER;ALL;STAMP;DEPFILE;PLAN;SCRIPT;COMMENT"
+        "BYPRODUCTS")
+    set(step_command COMMAND "${CMAKE_COMMAND}" "-DPLAN=${arg_PLAN}" -P "${arg_SCRIPT}")
     set(common_options
-        BYPRODUCTS ${byproducts}
+        BYPRODUCTS ${arg_BYPRODUCTS}
         # The console pool: cargo's progress and colours reach the terminal while other jobs run.
         USES_TERMINAL
-        COMMENT "Building the Rust targets of ${workspace} with cargo"
+        COMMENT "${arg_COMMENT}"
         VERBATIM)
     set(all "")
     if(arg_ALL)
@@ -580,8 +737,9 @@ function(_vandrel_add_cargo_step)
     endif()
     _vandrel_generator_reads_depfile(depfile_supported)
     if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
-        _vandrel_add_stamp_command("${stamp}" "${depfile}" ${step_command} ${common_options})
-        add_custom_target("${arg_DRIVER}" ${all} DEPENDS "${stamp}")
+        _vandrel_add_stamp_command("${arg_STAMP}" "${arg_DEPFILE}" ${step_command}
+            ${common_options})
+        add_custom_target("${arg_DRIVER}" ${all} DEPENDS "${arg_STAMP}")
     else()
         add_custom_target("${arg_DRIVER}" ${all} ${step_command} ${common_options})
     endif()
@@ -624,8 +782,8 @@ function(_vandrel_step_inputs out_var root)
 endfunction()
 
 # Sets `out_var` to the environment of the cargo step, NAME=value one to a line: the rustc beside
-# cargo (a cargo that is not the first on the PATH would otherwise run whichever rustc is), then
-# the import's ENVIRONMENT in ARGN.
+# cargo (a cargo that is not the first on the PATH would otherwise run whichever rustc is),
+# VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, then the import's ENVIRONMENT in ARGN.
 function(_vandrel_cargo_environment out_var)
     set(environment "")
     if(NOT DEFINED ENV{RUSTC})
@@ -634,8 +792,9 @@ function(_vandrel_cargo_environment out_var)
             string(APPEND environment "RUSTC=${rustc}\n")
         endif()
     endif()
+    _vandrel_rustc_wrapper_environment(wrapper)
     _vandrel_lines(variables ${ARGN})
-    set(${out_var} "${environment}${variables}" PARENT_SCOPE)
+    set(${out_var} "${environment}${wrapper}${variables}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to whether this generator takes a DEPFILE for custom commands.

@@ -17,7 +17,9 @@
 # `inputs` (files that decide what cargo builds besides the sources, one to a line) and, for
 # Makefiles, `copies_are_inputs`, and for Ninja `depfile_target`, the stamp as build.ninja names
 # it.  Values that may hold paths are lines rather than lists, since
-# a list cannot hold a path with a semicolon or a bracket.
+# a list cannot hold a path with a semicolon or a bracket.  The link plan beside it, which
+# vandrel_link_libraries() fills, names the Rust targets that link CMake libraries (see
+# VandrelLinkLibraries.cmake).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED PLAN)
@@ -26,104 +28,108 @@ endif()
 include("${PLAN}")
 set(stamp "${config_state}/cargo.stamp")
 set(messages "${config_state}/cargo-messages.json")
-
-# Sets `out_var` to `path` written in the depfile grammar of custom commands.
-function(depfile_path out_var path)
-    string(REPLACE "$" "$$" path "${path}")
-    string(REPLACE "#" "\\#" path "${path}")
-    string(REPLACE " " "\\ " path "${path}")
-    set(${out_var} "${path}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the prerequisites of the dep-info file `file` in the depfile grammar, or to
-# nothing when cargo wrote none.  Cargo writes one rule, `<artifact>: <source>...`, with a blank
-# in a path as `\ `; on Windows its paths hold backslashes and a drive letter's colon.
-function(read_dep_info out_var file)
-    set(${out_var} "" PARENT_SCOPE)
-    if(NOT EXISTS "${file}")
-        return()
-    endif()
-    file(READ "${file}" text)
-    string(FIND "${text}" ": " separator)
-    if(separator LESS 0)
-        return()
-    endif()
-    math(EXPR separator "${separator} + 2")
-    string(SUBSTRING "${text}" ${separator} -1 text)
-    string(REGEX REPLACE "[\r\n]+" " " text "${text}")
-    string(REPLACE "\\ " "\n" text "${text}")
-    if(CMAKE_HOST_WIN32)
-        string(REPLACE "\\" "/" text "${text}")
-    endif()
-    string(REPLACE "$" "$$" text "${text}")
-    string(REPLACE "#" "\\#" text "${text}")
-    string(REPLACE "\n" "\\ " text "${text}")
-    set(${out_var} "${text} " PARENT_SCOPE)
-endfunction()
-
-# Sets `<prefix>_count` in the caller to the number of non-empty lines of `text`, and
-# `<prefix>_1`... to those lines.
-function(split_lines prefix text)
-    set(count 0)
-    while(NOT text STREQUAL "")
-        string(FIND "${text}" "\n" end)
-        if(end LESS 0)
-            set(line "${text}")
-            set(text "")
-        else()
-            string(SUBSTRING "${text}" 0 ${end} line)
-            math(EXPR end "${end} + 1")
-            string(SUBSTRING "${text}" ${end} -1 text)
-        endif()
-        if(NOT line STREQUAL "")
-            math(EXPR count "${count} + 1")
-            set(${prefix}_${count} "${line}" PARENT_SCOPE)
-        endif()
-    endwhile()
-    set(${prefix}_count ${count} PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the blank-separated `prerequisites` with each one once, a line each: the
-# dep-info of every crate repeats the sources of the crates it depends on, and the build tool
-# reads the depfile in every run.  Paths with brackets, which a list cannot hold, stay as they
-# are (no path holds a semicolon here).
-function(distinct_prerequisites out_var prerequisites)
-    if(prerequisites MATCHES "[][]")
-        set(${out_var} "${prerequisites}" PARENT_SCOPE)
-        return()
-    endif()
-    string(ASCII 31 blank)
-    string(REPLACE "\\ " "${blank}" prerequisites "${prerequisites}")
-    string(REGEX REPLACE " +" ";" prerequisites "${prerequisites}")
-    list(REMOVE_ITEM prerequisites "")
-    list(REMOVE_DUPLICATES prerequisites)
-    list(JOIN prerequisites " \\\n  " prerequisites)
-    string(REPLACE "${blank}" "\\ " prerequisites "${prerequisites}")
-    set(${out_var} "${prerequisites}" PARENT_SCOPE)
-endfunction()
+set(link_plan "${config_state}/link-plan.cmake")
+set(linked_targets "")
+include("${link_plan}" OPTIONAL)
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelStepFunctions.cmake")
 
 # Runs cargo with the plan's environment; a failure ends the step after cargo's own messages.
 function(run_cargo)
-    unset(ENV{CARGO_TARGET_DIR})
-    split_lines(variable "${environment}")
-    foreach(index RANGE ${variable_count})
-        if(index GREATER 0 AND variable_${index} MATCHES "^([^=]+)=(.*)$")
-            set("ENV{${CMAKE_MATCH_1}}" "${CMAKE_MATCH_2}")
+    set_cargo_environment()
+    if(linked_targets)
+        run_cargo_with_links()
+    else()
+        run_lines("cargo build" "${command}" "${messages}")
+    endif()
+endfunction()
+
+# Runs one cargo command of several, whose arguments are the lines of `command_lines`; its
+# messages are added to the messages file.
+function(run_cargo_part command_lines)
+    run_lines("cargo" "${command_lines}" "${messages}.part")
+    file(READ "${messages}.part" part)
+    file(APPEND "${messages}" "${part}")
+    file(REMOVE "${messages}.part")
+endfunction()
+
+# Sets `out_var` to a digest of the files that the Rust target `target` links, which changes
+# when one of them does.
+function(link_digest out_var target)
+    set(text "")
+    split_lines(file "${link_inputs_of_${target}}")
+    foreach(index RANGE 1 ${file_count})
+        if(EXISTS "${file_${index}}")
+            file(SHA256 "${file_${index}}" hash)
+            string(APPEND text "${file_${index}} ${hash}\n")
         endif()
     endforeach()
+    string(SHA256 digest "${text}")
+    string(SUBSTRING "${digest}" 0 16 digest)
+    set(${out_var} "${digest}" PARENT_SCOPE)
+endfunction()
+
+# Builds what `command` builds when some Rust targets link CMake libraries: each of those with
+# `cargo rustc`, which passes the link arguments to that target's final link alone, and the
+# others with `cargo build`.  No target is built both ways: each way would rebuild what the other
+# built.  A `--cfg` with the digest of the linked files makes cargo link again when one changed.
+function(run_cargo_with_links)
+    # The command without its package selection, as `cargo build` and as `cargo rustc`.
+    set(build "")
+    set(rustc "")
+    set(packages "")
+    set(package_follows FALSE)
     split_lines(argument "${command}")
-    set(arguments "")
     foreach(index RANGE 1 ${argument_count})
-        string(APPEND arguments " [==[${argument_${index}}]==]")
+        set(argument "${argument_${index}}")
+        if(package_follows)
+            list(APPEND packages "${argument}")
+            set(package_follows FALSE)
+            continue()
+        elseif(argument STREQUAL "--package")
+            set(package_follows TRUE)
+            continue()
+        endif()
+        string(APPEND build "${argument}\n")
+        if(index EQUAL 2 AND argument STREQUAL "build")
+            set(argument rustc)
+        endif()
+        string(APPEND rustc "${argument}\n")
     endforeach()
-    # Each argument between brackets reaches cargo as it is, whatever it holds.
-    cmake_language(EVAL CODE "execute_process(COMMAND ${arguments}
-        WORKING_DIRECTORY [==[${root}]==]
-        OUTPUT_FILE [==[${messages}]==]
-        RESULT_VARIABLE status)")
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "vandrel: cargo build failed (${status}).")
+    set(linked_packages "")
+    foreach(target IN LISTS linked_targets)
+        list(APPEND linked_packages "${link_package_of_${target}}")
+    endforeach()
+    list(REMOVE_DUPLICATES linked_packages)
+    # The other Rust targets of the packages with a linked one.
+    foreach(record IN LISTS artifacts)
+        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|]" record "${record}")
+        if(CMAKE_MATCH_3 IN_LIST linked_packages AND NOT CMAKE_MATCH_1 IN_LIST linked_targets)
+            if(CMAKE_MATCH_2 STREQUAL "executable")
+                string(APPEND "selection_of_${CMAKE_MATCH_3}" "--bin\n${CMAKE_MATCH_1}\n")
+            elseif(NOT "${selection_of_${CMAKE_MATCH_3}}" MATCHES "--lib")
+                string(APPEND "selection_of_${CMAKE_MATCH_3}" "--lib\n")
+            endif()
+        endif()
+    endforeach()
+
+    file(WRITE "${messages}" "")
+    list(REMOVE_ITEM packages ${linked_packages})
+    if(packages)
+        list(TRANSFORM packages PREPEND "--package\n")
+        list(JOIN packages "\n" packages)
+        run_cargo_part("${build}${packages}")
     endif()
+    foreach(package IN LISTS linked_packages)
+        if(DEFINED "selection_of_${package}")
+            run_cargo_part("${build}--package\n${package}\n${selection_of_${package}}")
+        endif()
+    endforeach()
+    foreach(target IN LISTS linked_targets)
+        link_digest(digest "${target}")
+        run_cargo_part("${rustc}--package\n${link_package_of_${target}}\n\
+${link_selection_of_${target}}\n--\n${link_args_of_${target}}\n\
+--cfg\nvandrel_link_inputs=\"${digest}\"")
+    endforeach()
 endfunction()
 
 # Sets `out_var` to the linker-script line for one `linked_libs` item of a build script, or to
@@ -161,17 +167,6 @@ function(linker_script_line_of_path out_var item)
     endif()
 endfunction()
 
-# Writes `text` into `file` unless it holds that already, so that nothing relinks for nothing.
-function(write_if_different file text)
-    if(EXISTS "${file}")
-        file(READ "${file}" current)
-        if(current STREQUAL text)
-            return()
-        endif()
-    endif()
-    file(WRITE "${file}" "${text}")
-endfunction()
-
 # Sets `out_var` to the linker-script lines that the function `line_of` makes of the items of the
 # array `field` of the JSON `message`.
 function(linker_script_lines out_var message field line_of)
@@ -191,11 +186,8 @@ endfunction()
 # linker script for the native libraries that the build scripts link (search folders first),
 # and `out_dir_of_<package>` to the output folder of each package's build script.
 function(read_build_script_messages)
-    file(READ "${messages}" text)
-    # Keep a message's semicolons out of CMake's list splitting.
+    cargo_messages(lines build-script-executed)
     string(ASCII 31 separator)
-    string(REPLACE ";" "${separator}" text "${text}")
-    string(REGEX MATCHALL "{\"reason\":\"build-script-executed\"[^\n]*" lines "${text}")
     set(search_dirs "")
     set(libraries "")
     foreach(line IN LISTS lines)
@@ -311,26 +303,11 @@ foreach(target IN LISTS targets)
     endif()
 endforeach()
 
-split_lines(input "${inputs}")
-foreach(index RANGE 1 ${input_count})
-    depfile_path(input "${input_${index}}")
-    string(APPEND prerequisites "${input} ")
+# A change of the link plan, or of a library that a Rust target links, runs the step again.
+foreach(target IN LISTS linked_targets)
+    string(APPEND inputs "\n${link_inputs_of_${target}}")
 endforeach()
-# Ninja's depfile reader ends a path at these characters, and CMake's rewriting of the depfile
-# for Makefiles at a semicolon: such an input cannot be tracked.
-if(prerequisites MATCHES "[;'\"&*?<>|^`\t]")
-    set(complete FALSE)
-    message(STATUS "vandrel: a path that the Rust build reads holds '${CMAKE_MATCH_0}', which "
-        "the build tool cannot track; cargo will run in every build.")
+if(EXISTS "${link_plan}")
+    string(APPEND inputs "\n${link_plan}")
 endif()
-if(complete)
-    if(NOT DEFINED depfile_target)
-        set(depfile_target "${stamp}")
-    endif()
-    depfile_path(target "${depfile_target}")
-    distinct_prerequisites(prerequisites "${prerequisites}")
-    file(WRITE "${stamp}.d" "${target}: ${prerequisites}\n")
-    file(TOUCH "${stamp}")
-else()
-    file(REMOVE "${stamp}")
-endif()
+finish_step("${complete}" "${prerequisites}" "${inputs}")

@@ -34,17 +34,6 @@ function(expect_configure_starts)
     expect_cargo_builds("the configure step" 0)
 endfunction()
 
-# Replaces `from` by `to` in the file `path` of the source tree.
-function(edit_source path from to)
-    file(READ "${source_dir}/${path}" text)
-    string(FIND "${text}" "${from}" found)
-    if(found LESS 0)
-        message(FATAL_ERROR "e2e: ${path} holds no '${from}'")
-    endif()
-    string(REPLACE "${from}" "${to}" text "${text}")
-    file(WRITE "${source_dir}/${path}" "${text}")
-endfunction()
-
 # Builds `config`, expects `cargo_builds` starts of `cargo build`, and runs the program, whose
 # output must match `pattern`; sets `build_output` to what the build printed.
 function(build_and_expect what config cargo_builds pattern)

@@ -16,7 +16,11 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "e2e: cmake --install failed (${status})")
 endif()
 
-foreach(file IN ITEMS bin/vandrel share/cmake/Vandrel/Vandrel.cmake
+set(module_files Vandrel.cmake VandrelCargoStep.cmake VandrelImports.cmake VandrelInstall.cmake
+    VandrelLinkLibraries.cmake VandrelRustTarget.cmake VandrelStepFunctions.cmake VandrelTests.cmake
+    VandrelTestStep.cmake)
+list(TRANSFORM module_files PREPEND share/cmake/Vandrel/)
+foreach(file IN ITEMS bin/vandrel ${module_files}
         share/cmake/Vandrel/VandrelConfig.cmake share/cmake/Vandrel/VandrelConfigVersion.cmake
         share/cmake/Vandrel/VandrelTargets.cmake)
     if(NOT EXISTS "${PREFIX}/${file}")

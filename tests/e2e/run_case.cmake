@@ -5,19 +5,21 @@
 #   cmake -DPROJECT_DIR=<project> -DCASE_DIR=<work folder> -DGENERATOR=<generator>
 #         [-DCONFIGS=Debug,Release] [-DOPTIONS=NAME=VALUE|...] [-DPREFIX=<install prefix>]
 #         [-DVANDREL_SOURCE_DIR=<checkout>] [-DPROGRAM=app] [-DEXPECT=<regex>|...]
-#         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON]
+#         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON|STEPS]
 #         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file>] [-DCONFIGURE_ERROR=<regex>]
 #         [-DCHECK_INCREMENTAL=ON] [-DBUILD_EXPECT=<regex>] [-DINSTALL_FILES=<path>|...]
 #         [-DFOLDER_SUFFIX=<text>] [-DWORKSPACE_FOLDER=<name>] [-DCONFIGURE_EXPECT=<regex>]
-#         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] -P run_case.cmake
+#         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
+#         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
+#         [-DCHECK_RUST_TESTS=ON] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
 # checkout (E2E_VANDREL_SOURCE_DIR).  EXPECT lists patterns that the program's output must
-# match in every configuration; ASSERTIONS adds "assertions: on" or "off" by configuration
+# match in every configuration, EXPECT_<config> those for one configuration; ASSERTIONS adds "assertions: on" or "off" by configuration
 # (on for Debug) or "on" throughout.  EXPECT_FILES are globs below the build tree that must
 # match something.  CHECK_NO_OP builds every configuration once more and fails when anything is
-# compiled, linked or generated; CHECK_RECONFIGURE then touches the given file of the project
+# compiled, linked or generated, or with STEPS also when a cargo or test step runs; CHECK_RECONFIGURE then touches the given file of the project
 # and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
 # project; CONFIGURE_ERROR expects the configure step to fail with output matching it.
 # FOLDER_SUFFIX ends the names of the source and build folders; WORKSPACE_FOLDER moves the
@@ -32,12 +34,18 @@
 # are paths below the prefix that `cmake --install` of each configuration must create.
 # CHECK_INCREMENTAL, for the test project with VANDREL_CARGO set to logging_cargo, counts the
 # cargo starts of the configure step and of builds after edits, deletions, a broken and a fixed
-# source, and with VANDREL_ALWAYS_RUN_CARGO.
+# source, and with VANDREL_ALWAYS_RUN_CARGO.  CHECK_EDIT replaces a text in a file of the project,
+# builds each configuration once more and expects the programs' output to match EDIT_EXPECT.
+# CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
 cmake_minimum_required(VERSION 3.25)
 
-set(step_timeout 900)
 # Lines that show a build step doing real work.
 set(work_pattern "(Building (C|CXX) object|Linking (C|CXX)|Generating |Compiling )[^\n]*")
+if(CHECK_NO_OP STREQUAL "STEPS")
+    # A cargo or test step that runs, even one whose cargo has nothing to compile.
+    string(REPLACE "Compiling " "Compiling |Building (the|and listing the) Rust " work_pattern
+        "${work_pattern}")
+endif()
 
 foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
     if(NOT DEFINED ${required})
@@ -45,11 +53,11 @@ foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
     endif()
 endforeach()
 foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES PROGRAM
-        EXPECT_BINARY)
+        EXPECT_BINARY CHECK_EDIT EDIT_EXPECT)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
 endforeach()
 string(REPLACE "," ";" CONFIGS "${CONFIGS}")
-if(NOT DEFINED PROGRAM)
+if(NOT PROGRAM)
     set(PROGRAM app)
 endif()
 # The tool's bootstrap and every build stay within two jobs, like a CI machine.
@@ -73,40 +81,7 @@ endif()
 set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(ENV{E2E_CARGO_LOG} "${cargo_log}")
 
-# Runs a command, shows its output, and sets `output` in the caller; fails the case when the
-# command's exit status is not `expected_status` (0, or FAIL for any failure).
-function(run_step what expected_status)
-    message(STATUS "e2e: ${what}")
-    execute_process(COMMAND ${ARGN}
-        RESULT_VARIABLE status
-        OUTPUT_VARIABLE step_output
-        ERROR_VARIABLE step_output
-        TIMEOUT ${step_timeout})
-    message("${step_output}")
-    if(expected_status STREQUAL "FAIL" AND status EQUAL 0)
-        message(FATAL_ERROR "e2e: ${what} succeeded, but it must fail")
-    elseif(NOT expected_status STREQUAL "FAIL" AND NOT status EQUAL expected_status)
-        message(FATAL_ERROR "e2e: ${what} failed (${status})")
-    endif()
-    set(output "${step_output}" PARENT_SCOPE)
-endfunction()
-
-function(expect_match what text pattern)
-    if(NOT text MATCHES "${pattern}")
-        message(FATAL_ERROR "e2e: ${what} does not match '${pattern}'")
-    endif()
-endfunction()
-
-# Sets `out_var` to every file and folder below the source tree, with its time stamp.
-function(list_source_tree out_var)
-    file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${source_dir}" "${source_dir}/*")
-    set(listing "")
-    foreach(entry IN LISTS entries)
-        file(TIMESTAMP "${source_dir}/${entry}" stamp "%s")
-        list(APPEND listing "${entry}@${stamp}")
-    endforeach()
-    set(${out_var} "${listing}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/case_functions.cmake")
 
 # Configures the project.  The settings go through an initial-cache file, which keeps list
 # values whole.
@@ -161,6 +136,8 @@ function(run_one_program config name)
     endif()
     run_step("run ${name} ${config}" 0 ${RUNNER} "${program}")
     set(patterns ${EXPECT})
+    string(REPLACE "|" ";" config_patterns "${EXPECT_${config}}")
+    list(APPEND patterns ${config_patterns})
     if(ASSERTIONS STREQUAL "on" OR (ASSERTIONS STREQUAL "by-config" AND config STREQUAL "Debug"))
         list(APPEND patterns "\nassertions: on\n")
     elseif(ASSERTIONS STREQUAL "by-config")
@@ -263,4 +240,20 @@ endif()
 
 if(CHECK_INCREMENTAL)
     check_incremental_builds()
+endif()
+
+if(CHECK_RUST_TESTS)
+    include("${CMAKE_CURRENT_LIST_DIR}/rust_tests.cmake")
+    check_rust_tests()
+endif()
+
+if(CHECK_EDIT)
+    edit_source(${CHECK_EDIT})
+    set(EXPECT ${EDIT_EXPECT})
+    set(ASSERTIONS "")
+    foreach(config IN LISTS CONFIGS)
+        set(EXPECT_${config} "")
+        build("${config}")
+        run_program("${config}")
+    endforeach()
 endif()

@@ -1,0 +1,120 @@
+# What the module knows about each import and each imported Rust target, for the commands that
+# come after vandrel_import_crate(): vandrel_link_libraries(), vandrel_add_tests() and
+# vandrel_install().  Included by Vandrel.cmake.
+#
+# An import is known by its driver target, the one that runs its cargo step; the driver carries
+# the import's settings as properties, and the global property _VANDREL_DRIVERS lists every
+# driver.  A Rust target is known by its `cargo-build_<name>` target, whose properties name its
+# driver, kind (static, shared or executable, as in the cargo step's records) and package.
+include_guard(GLOBAL)
+
+# Called by _add_cargo_build for each Rust target of the import being declared.
+function(_vandrel_record_rust_target name kind package driver)
+    set_target_properties("cargo-build_${name}" PROPERTIES
+        _VANDREL_DRIVER "${driver}" _VANDREL_KIND "${kind}" _VANDREL_PACKAGE "${package}")
+    set_property(GLOBAL PROPERTY "_VANDREL_DRIVER_OF_PACKAGE_${package}" "${driver}")
+endfunction()
+
+# Sets `<prefix>_driver`, `<prefix>_kind` and `<prefix>_package` to what the import recorded of
+# the Rust target `name`; fails with a message for `command` when `name` is none.
+function(_vandrel_rust_target prefix name command)
+    if(NOT TARGET "cargo-build_${name}")
+        message(FATAL_ERROR "${command}: ${name} is not a Rust target that vandrel_import_crate() "
+            "declared; name a library by its Cargo target name (without -static or -shared) or "
+            "a program by its name.")
+    endif()
+    foreach(field IN ITEMS driver kind package)
+        string(TOUPPER "${field}" property)
+        get_target_property(value "cargo-build_${name}" "_VANDREL_${property}")
+        set(${prefix}_${field} "${value}" PARENT_SCOPE)
+    endforeach()
+endfunction()
+
+# Called by _vandrel_add_cargo_step once the driver exists: keeps the import's settings on the
+# driver.  CARGO_OPTIONS begin with the profile selection of PROFILE, which is kept apart, so that
+# a test build can choose another profile.  ENVIRONMENT (NAME=value) and INPUTS are lines.
+function(_vandrel_record_import driver)
+    set(values ALL STATE CONFIG_STATE ROOT MANIFEST TRIPLE PROFILE ENVIRONMENT INPUTS)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "${values}" CARGO_OPTIONS)
+    foreach(value IN LISTS values)
+        # The parsed value keeps a semicolon of a path escaped.
+        string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
+    endforeach()
+    _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
+    set(other_options "${arg_CARGO_OPTIONS}")
+    foreach(option IN LISTS profile_options)
+        list(POP_FRONT other_options)
+    endforeach()
+    set_target_properties("${driver}" PROPERTIES
+        _VANDREL_STATE "${arg_STATE}"
+        _VANDREL_CONFIG_STATE "${arg_CONFIG_STATE}"
+        _VANDREL_ROOT "${arg_ROOT}"
+        _VANDREL_MANIFEST "${arg_MANIFEST}"
+        _VANDREL_TRIPLE "${arg_TRIPLE}"
+        _VANDREL_PROFILE_OPTIONS "${profile_options}"
+        _VANDREL_OTHER_OPTIONS "${other_options}"
+        _VANDREL_ENVIRONMENT "${arg_ENVIRONMENT}"
+        _VANDREL_INPUTS "${arg_INPUTS}"
+        _VANDREL_ALL "${arg_ALL}")
+    set_property(GLOBAL APPEND PROPERTY _VANDREL_DRIVERS "${driver}")
+    # Once, at the end of the top-level directory, after every call that adds to an import.
+    get_property(scheduled GLOBAL PROPERTY _VANDREL_FINISH_SCHEDULED)
+    if(NOT scheduled)
+        set_property(GLOBAL PROPERTY _VANDREL_FINISH_SCHEDULED TRUE)
+        cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _vandrel_finish_imports)
+    endif()
+endfunction()
+
+# Runs at the end of the top-level directory: completes what later commands added to the imports.
+function(_vandrel_finish_imports)
+    get_property(drivers GLOBAL PROPERTY _VANDREL_DRIVERS)
+    foreach(driver IN LISTS drivers)
+        _vandrel_finish_links("${driver}")
+    endforeach()
+    _vandrel_finish_installs()
+endfunction()
+
+# Sets `out_var` to the import's driver of `package`, or to the one import of the project when
+# none imported a target of `package` (a library that Cargo builds only for Rust, say); fails with
+# a message for `command` when that leaves it open.
+function(_vandrel_driver_of_package out_var package command)
+    get_property(driver GLOBAL PROPERTY "_VANDREL_DRIVER_OF_PACKAGE_${package}")
+    if(NOT driver)
+        get_property(drivers GLOBAL PROPERTY _VANDREL_DRIVERS)
+        list(LENGTH drivers count)
+        if(NOT count EQUAL 1)
+            message(FATAL_ERROR "${command}: no imported Rust target belongs to the package "
+                "${package}, and the project has ${count} imports to choose from; import one of "
+                "its targets with vandrel_import_crate(), or name a package that has one.")
+        endif()
+        set(driver "${drivers}")
+    endif()
+    set(${out_var} "${driver}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the NAME=value line for cargo's RUSTC_WRAPPER, or to nothing.  Gives
+# VANDREL_RUSTC_WRAPPER its default on the first run: the C++ or else the C compiler launcher
+# when that is sccache, which caches rustc's work as it does the compilers'.
+function(_vandrel_rustc_wrapper_environment out_var)
+    if(NOT DEFINED VANDREL_RUSTC_WRAPPER)
+        set(wrapper "")
+        foreach(language IN ITEMS CXX C)
+            set(launcher "${CMAKE_${language}_COMPILER_LAUNCHER}")
+            if(wrapper STREQUAL "" AND launcher)
+                list(GET launcher 0 launcher)
+                cmake_path(GET launcher STEM program)
+                string(TOLOWER "${program}" program)
+                if(program STREQUAL "sccache")
+                    set(wrapper "${launcher}")
+                endif()
+            endif()
+        endforeach()
+        set(VANDREL_RUSTC_WRAPPER "${wrapper}" CACHE STRING
+            "The program that cargo runs rustc through (RUSTC_WRAPPER), such as sccache")
+    endif()
+    set(${out_var} "" PARENT_SCOPE)
+    if(NOT VANDREL_RUSTC_WRAPPER STREQUAL "")
+        set(${out_var} "RUSTC_WRAPPER=${VANDREL_RUSTC_WRAPPER}\n" PARENT_SCOPE)
+    endif()
+endfunction()
+
