@@ -23,7 +23,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED PLAN)
-    message(FATAL_ERROR "VandrelCargoStep.cmake: -DPLAN=... is required")
+    message(FATAL_ERROR "Vandrel: VandrelCargoStep.cmake needs -DPLAN=...")
 endif()
 include("${PLAN}")
 set(stamp "${config_state}/cargo.stamp")
@@ -257,12 +257,12 @@ foreach(record IN LISTS artifacts)
     if(NOT EXISTS "${artifact_dir}/${file}")
         if(kind STREQUAL "executable")
             # Cargo leaves out a program whose required features are not enabled.
-            message(STATUS "vandrel: cargo did not build the Rust program ${target}; its "
+            message(STATUS "Vandrel: cargo did not build the Rust program ${target}; its "
                 "required features may not be enabled.  ${destination}/${file} is left out.")
             file(REMOVE "${destination}/${file}")
             continue()
         endif()
-        message(FATAL_ERROR "vandrel: cargo succeeded but did not build ${artifact_dir}/${file}, "
+        message(FATAL_ERROR "Vandrel: cargo succeeded but did not build ${artifact_dir}/${file}, "
             "the file of the Rust target ${target}.")
     endif()
     place_artifact("${artifact_dir}/${file}" "${destination}/${file}")
@@ -298,7 +298,7 @@ foreach(target IN LISTS targets)
     endforeach()
     if(NOT found)
         set(complete FALSE)
-        message(STATUS "vandrel: cargo wrote no dep-info for the Rust target ${target}; "
+        message(STATUS "Vandrel: cargo wrote no dep-info for the Rust target ${target}; "
             "cargo will run again in the next build.")
     endif()
 endforeach()

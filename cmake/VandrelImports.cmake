@@ -19,9 +19,9 @@ endfunction()
 # the Rust target `name`; fails with a message for `command` when `name` is none.
 function(_vandrel_rust_target prefix name command)
     if(NOT TARGET "cargo-build_${name}")
-        message(FATAL_ERROR "${command}: ${name} is not a Rust target that vandrel_import_crate() "
-            "declared; name a library by its Cargo target name (without -static or -shared) or "
-            "a program by its name.")
+        message(FATAL_ERROR "Vandrel: ${command}: ${name} is not a Rust target that "
+            "vandrel_import_crate() declared; name a library by its Cargo target name (without "
+            "-static or -shared) or a program by its name.")
     endif()
     foreach(field IN ITEMS driver kind package)
         string(TOUPPER "${field}" property)
@@ -83,9 +83,9 @@ function(_vandrel_driver_of_package out_var package command)
         get_property(drivers GLOBAL PROPERTY _VANDREL_DRIVERS)
         list(LENGTH drivers count)
         if(NOT count EQUAL 1)
-            message(FATAL_ERROR "${command}: no imported Rust target belongs to the package "
-                "${package}, and the project has ${count} imports to choose from; import one of "
-                "its targets with vandrel_import_crate(), or name a package that has one.")
+            message(FATAL_ERROR "Vandrel: ${command}: no imported Rust target belongs to the "
+                "package ${package}, and the project has ${count} imports to choose from; import "
+                "one of its targets with vandrel_import_crate(), or name a package that has one.")
         endif()
         set(driver "${drivers}")
     endif()

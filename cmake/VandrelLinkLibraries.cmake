@@ -9,12 +9,12 @@ include_guard(GLOBAL)
 
 function(vandrel_link_libraries rust_target)
     if(ARGC LESS 2)
-        message(FATAL_ERROR "vandrel_link_libraries: name the CMake libraries that "
+        message(FATAL_ERROR "Vandrel: name the CMake libraries that "
             "${rust_target} links after it.")
     endif()
     foreach(library IN LISTS ARGN)
         if(library MATCHES "^(PUBLIC|PRIVATE|INTERFACE|LINK_PUBLIC|LINK_PRIVATE)$")
-            message(FATAL_ERROR "vandrel_link_libraries: ${library} has no meaning here; name "
+            message(FATAL_ERROR "Vandrel: ${library} has no meaning here; name "
                 "the libraries alone.")
         endif()
     endforeach()
@@ -162,7 +162,7 @@ function(_vandrel_link_target_items items_var input_var library)
     if(type STREQUAL "INTERFACE_LIBRARY")
         return()
     elseif(NOT type MATCHES "^(STATIC|SHARED|UNKNOWN)_LIBRARY$")
-        message(FATAL_ERROR "vandrel_link_libraries: ${library} is a ${type}, not a static or "
+        message(FATAL_ERROR "Vandrel: ${library} is a ${type}, not a static or "
             "shared library.")
     endif()
     set(items "-Clink-arg=$<TARGET_LINKER_FILE:${library}>")

@@ -59,7 +59,7 @@ function(_vandrel_toolchain_triple out_var)
     endforeach()
     _vandrel_rust_triple(rust "${gnu}")
     if(rust STREQUAL "")
-        message(FATAL_ERROR "vandrel_import_crate: the CMake toolchain builds for '${gnu}', "
+        message(FATAL_ERROR "Vandrel: the CMake toolchain builds for '${gnu}', "
             "for which Vandrel knows no Rust target; set VANDREL_RUST_TARGET to the Rust target "
             "triple (`rustc --print target-list` lists them).")
     endif()
@@ -119,7 +119,7 @@ function(_vandrel_check_rust_target working_dir triple)
     _vandrel_query(sysroot "${rustc}" "${working_dir}" --print sysroot)
     string(STRIP "${sysroot}" sysroot)
     if(NOT IS_DIRECTORY "${sysroot}/lib/rustlib/${triple}/lib")
-        message(FATAL_ERROR "vandrel_import_crate: the Rust standard library for ${triple} is "
+        message(FATAL_ERROR "Vandrel: the Rust standard library for ${triple} is "
             "not installed in ${sysroot}; install it with `rustup target add ${triple}`, or set "
             "VANDREL_RUST_TARGET.")
     endif()

@@ -102,7 +102,7 @@ function(run_lines what command_lines output_file)
         OUTPUT_FILE [==[${output_file}]==]
         RESULT_VARIABLE status)")
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "vandrel: ${what} failed (${status}).")
+        message(FATAL_ERROR "Vandrel: ${what} failed (${status}).")
     endif()
 endfunction()
 
@@ -157,7 +157,7 @@ function(finish_step complete prerequisites inputs)
     # depfile for Makefiles at a semicolon: such an input cannot be tracked.
     if(prerequisites MATCHES "[;'\"&*?<>|^`\t]")
         set(complete FALSE)
-        message(STATUS "vandrel: a path that the Rust build reads holds '${CMAKE_MATCH_0}', "
+        message(STATUS "Vandrel: a path that the Rust build reads holds '${CMAKE_MATCH_0}', "
             "which the build tool cannot track; cargo will run in every build.")
     endif()
     if(complete)

@@ -16,7 +16,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED PLAN)
-    message(FATAL_ERROR "VandrelTestStep.cmake: -DPLAN=... is required")
+    message(FATAL_ERROR "Vandrel: VandrelTestStep.cmake needs -DPLAN=...")
 endif()
 include("${PLAN}")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelStepFunctions.cmake")
@@ -47,7 +47,7 @@ function(list_tests out_var program folder)
         OUTPUT_VARIABLE output
         ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "vandrel: listing the tests of ${program} failed (${status}):\n"
+        message(FATAL_ERROR "Vandrel: listing the tests of ${program} failed (${status}):\n"
             "${error}")
     endif()
     string(REGEX MATCHALL "[^\n]+: test\n" lines "${output}")
@@ -166,7 +166,7 @@ foreach(file IN LISTS dep_info)
     read_dep_info(sources "${file}" "${root}")
     if(sources STREQUAL "")
         set(complete FALSE)
-        message(STATUS "vandrel: cargo wrote no dep-info ${file}; the tests will be built and "
+        message(STATUS "Vandrel: cargo wrote no dep-info ${file}; the tests will be built and "
             "listed again in the next build.")
     endif()
     string(APPEND prerequisites "${sources}")

@@ -1,0 +1,309 @@
+# Internal part of the Vandrel module: finding cargo, rustc and the vandrel tool (building it
+# from a source tree), and what the module asks them at configure time: the workspace root, the
+# toolchain version and host triple, and the tool's script.  Included by Vandrel.cmake.
+
+include_guard(GLOBAL)
+
+# Sets `out_var` to the root of the workspace of `manifest`.  `cargo locate-project` finds it
+# without resolving the workspace's dependencies; a cargo without its `--workspace` option, or
+# one that fails, leaves it to the tool, whose `cargo metadata` reports what went wrong.
+function(_vandrel_workspace_root out_var manifest)
+    cmake_path(GET manifest PARENT_PATH manifest_dir)
+    # The manifest of a workspace's root names it so; then no cargo needs to be asked.
+    file(READ "${manifest}" text)
+    if(text MATCHES "(^|\n)[ \t]*\\[workspace\\][ \t]*(#[^\n]*)?(\r?\n|$)")
+        set(${out_var} "${manifest_dir}" PARENT_SCOPE)
+        return()
+    endif()
+    execute_process(
+        COMMAND "${VANDREL_CARGO}" locate-project --workspace --message-format plain
+            --manifest-path "${manifest}"
+        WORKING_DIRECTORY "${manifest_dir}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE root_manifest
+        ERROR_QUIET)
+    # Only the line end goes: a root may end in a blank.
+    string(REGEX REPLACE "\r?\n$" "" root_manifest "${root_manifest}")
+    if(status EQUAL 0 AND root_manifest MATCHES "Cargo[.]toml$")
+        cmake_path(GET root_manifest PARENT_PATH root)
+    else()
+        _vandrel_run_tool(root "${manifest}" "${manifest_dir}" print-root)
+        string(REGEX REPLACE "\r?\n$" "" root "${root}")
+    endif()
+    set(${out_var} "${root}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the folder below the current binary directory that holds the
+# configuration folders, cargo's target directory and the script for `manifest`.
+function(_vandrel_state_folder out_var workspace_root manifest)
+    cmake_path(GET workspace_root FILENAME name)
+    string(MAKE_C_IDENTIFIER "${name}" name)
+    string(SHA1 hash "${manifest}")
+    string(SUBSTRING "${hash}" 0 10 hash)
+    set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/_vandrel/${name}-${hash}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the gen-cmake options for the CRATES, PROFILE and NO_DEFAULT_LIBRARIES of
+# vandrel_import_crate().
+function(_vandrel_import_options out_var crates profile no_default_libraries)
+    set(options "")
+    foreach(crate IN LISTS crates)
+        list(APPEND options --crates "${crate}")
+    endforeach()
+    if(NOT profile STREQUAL "")
+        list(APPEND options --profile "${profile}")
+    endif()
+    if(no_default_libraries)
+        list(APPEND options --no-default-libraries)
+    endif()
+    set(${out_var} "${options}" PARENT_SCOPE)
+endfunction()
+
+# Runs the tool for `manifest` in `working_dir` with the arguments after `working_dir`; sets
+# `out_var` to its standard output.  A failure of the tool fails the configure step with the
+# tool's own message.
+function(_vandrel_run_tool out_var manifest working_dir)
+    list(JOIN ARGN "' '" arguments)
+    message(VERBOSE "Vandrel: running '${VANDREL_EXECUTABLE}' --manifest-path '${manifest}' "
+        "--cargo '${VANDREL_CARGO}' '${arguments}' in ${working_dir}")
+    # The paths stand apart from ARGN: a list cannot hold a path with a semicolon or a bracket.
+    execute_process(
+        COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
+            ${ARGN}
+        WORKING_DIRECTORY "${working_dir}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE error)
+    if(NOT status EQUAL 0)
+        _vandrel_readable_error(error "${error}")
+        message(FATAL_ERROR "Vandrel: the tool failed for ${manifest} (${status}):\n${error}")
+    endif()
+    set(${out_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the tool's error `text`, with the standard error of a failed cargo, which the
+# tool reports as a quoted string, shown as cargo printed it.
+function(_vandrel_readable_error out_var text)
+    string(STRIP "${text}" text)
+    if(text MATCHES "^Error: CargoMetadata { stderr: \"(.*)\" }$")
+        set(text "${CMAKE_MATCH_1}")
+        string(ASCII 1 backslash)
+        string(REPLACE "\\\\" "${backslash}" text "${text}")
+        string(REPLACE "\\n" "\n" text "${text}")
+        string(REPLACE "\\t" "\t" text "${text}")
+        string(REPLACE "\\r" "" text "${text}")
+        string(REPLACE "\\\"" "\"" text "${text}")
+        string(REPLACE "\\'" "'" text "${text}")
+        string(REPLACE "${backslash}" "\\" text "${text}")
+        string(STRIP "cargo metadata failed:\n${text}" text)
+    endif()
+    set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(_vandrel_find_cargo)
+    set(rustup_dirs "")
+    if(DEFINED ENV{CARGO_HOME})
+        list(APPEND rustup_dirs "$ENV{CARGO_HOME}/bin")
+    endif()
+    foreach(home IN ITEMS HOME USERPROFILE)
+        if(DEFINED ENV{${home}})
+            list(APPEND rustup_dirs "$ENV{${home}}/.cargo/bin")
+        endif()
+    endforeach()
+    find_program(VANDREL_CARGO NAMES cargo PATHS ${rustup_dirs}
+        DOC "The cargo program that builds the imported Rust targets")
+    if(VANDREL_CARGO AND NOT EXISTS "${VANDREL_CARGO}")
+        message(FATAL_ERROR "Vandrel: VANDREL_CARGO is ${VANDREL_CARGO}, which does "
+            "not exist; set it to the cargo program.")
+    endif()
+    if(NOT VANDREL_CARGO)
+        message(FATAL_ERROR "Vandrel: cargo was not found on the PATH nor in "
+            "~/.cargo/bin; install Rust or set VANDREL_CARGO to the cargo program.")
+    endif()
+endfunction()
+
+# Sets `out_var` to the rustc in the folder of VANDREL_CARGO, or to a false value.
+function(_vandrel_rustc_beside_cargo out_var)
+    cmake_path(GET VANDREL_CARGO PARENT_PATH cargo_dir)
+    find_program(rustc NAMES rustc PATHS "${cargo_dir}" NO_DEFAULT_PATH NO_CACHE)
+    set(${out_var} "${rustc}" PARENT_SCOPE)
+endfunction()
+
+# Finds rustc beside cargo, else on the PATH; sets `out_var` to it.
+function(_vandrel_find_rustc out_var)
+    _vandrel_rustc_beside_cargo(rustc)
+    if(NOT rustc)
+        find_program(rustc NAMES rustc NO_CACHE)
+    endif()
+    if(NOT rustc)
+        message(FATAL_ERROR "Vandrel: rustc was not found beside ${VANDREL_CARGO} "
+            "nor on the PATH; set VANDREL_RUST_TARGET to the target triple.")
+    endif()
+    set(${out_var} "${rustc}" PARENT_SCOPE)
+endfunction()
+
+# Runs `program` with the arguments after `working_dir` there; sets `out_var` to its output.
+function(_vandrel_query out_var program working_dir)
+    execute_process(COMMAND "${program}" ${ARGN}
+        WORKING_DIRECTORY "${working_dir}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE error)
+    if(NOT status EQUAL 0)
+        list(JOIN ARGN " " arguments)
+        message(FATAL_ERROR "Vandrel: '${program} ${arguments}' failed (${status}); "
+            "check that ${program} is a program that runs:\n${error}")
+    endif()
+    set(${out_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the toolchain version of the workspace in `working_dir`, asked once in a
+# configure run for each cargo program and toolchain file of the workspace; keeps the host
+# triple that cargo reports for _vandrel_host_triple.
+function(_vandrel_toolchain_version out_var working_dir)
+    _vandrel_toolchain_key(key "${working_dir}")
+    get_property(version GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}")
+    if(NOT version)
+        _vandrel_query_toolchain_version(version host "${working_dir}")
+        set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}" "${version}")
+        set_property(GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${key}" "${host}")
+    endif()
+    set(${out_var} "${version}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to a key for VANDREL_CARGO and the toolchain files of `working_dir`.
+function(_vandrel_toolchain_key out_var working_dir)
+    set(key "${VANDREL_CARGO}")
+    foreach(file IN ITEMS rust-toolchain.toml rust-toolchain)
+        if(EXISTS "${working_dir}/${file}")
+            file(SHA1 "${working_dir}/${file}" hash)
+            string(APPEND key "|${hash}")
+        endif()
+    endforeach()
+    string(SHA1 key "${key}")
+    set(${out_var} "${key}" PARENT_SCOPE)
+endfunction()
+
+# Sets `version_var` to the toolchain version, cargo's own or rustc's when cargo numbers itself
+# below 1.0 (see "The toolchain version" above), and `host_var` to the host triple, both from
+# one `cargo -vV`.
+function(_vandrel_query_toolchain_version version_var host_var working_dir)
+    set(version_pattern "([0-9]+)\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.-]+)?(\\+[0-9A-Za-z.-]+)?")
+    _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" -vV)
+    if(NOT cargo_output MATCHES "\nhost: ([^\n]+)")
+        message(FATAL_ERROR "Vandrel: '${VANDREL_CARGO} -vV' names no host triple; "
+            "set VANDREL_RUST_TARGET to the target triple.")
+    endif()
+    set(${host_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    if(cargo_output MATCHES "^cargo (${version_pattern})" AND NOT CMAKE_MATCH_2 EQUAL 0)
+        set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+        return()
+    endif()
+    _vandrel_find_rustc(rustc)
+    _vandrel_query(rustc_output "${rustc}" "${working_dir}" --version)
+    if(NOT rustc_output MATCHES "^rustc (${version_pattern})")
+        string(REGEX REPLACE "\n.*" "" cargo_output "${cargo_output}")
+        string(STRIP "${rustc_output}" rustc_output)
+        message(FATAL_ERROR "Vandrel: no toolchain version in '${cargo_output}' "
+            "nor in '${rustc_output}'.")
+    endif()
+    set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,
+# else one built from this source tree (brought up to date once in each configure run), else
+# `vandrel` from the PATH.
+function(_vandrel_find_tool)
+    set(bootstrapped "${CMAKE_BINARY_DIR}/_vandrel/tool/bin/vandrel")
+    if(CMAKE_HOST_WIN32)
+        string(APPEND bootstrapped ".exe")
+    endif()
+    get_property(built_in_this_run GLOBAL PROPERTY _VANDREL_TOOL_BUILT)
+    # Set by the CMakeLists of a Vandrel source tree that the project added.
+    get_property(source_dir GLOBAL PROPERTY VANDREL_SOURCE_DIR)
+    if(built_in_this_run OR (VANDREL_EXECUTABLE AND NOT VANDREL_EXECUTABLE STREQUAL bootstrapped))
+        return()
+    endif()
+    set(doc "The vandrel tool that writes the CMake script of a Cargo workspace")
+    if(TARGET Vandrel::vandrel)
+        get_target_property(installed Vandrel::vandrel LOCATION)
+        set(VANDREL_EXECUTABLE "${installed}" CACHE FILEPATH "${doc}" FORCE)
+    elseif(source_dir)
+        _vandrel_build_tool("${source_dir}" "${CMAKE_BINARY_DIR}/_vandrel/tool")
+        set_property(GLOBAL PROPERTY _VANDREL_TOOL_BUILT TRUE)
+        set(VANDREL_EXECUTABLE "${bootstrapped}" CACHE FILEPATH "${doc}" FORCE)
+    else()
+        find_program(VANDREL_EXECUTABLE NAMES vandrel DOC "${doc}")
+        if(NOT VANDREL_EXECUTABLE)
+            message(FATAL_ERROR "Vandrel: the vandrel tool was not found; install "
+                "Vandrel and use find_package(Vandrel), or set VANDREL_EXECUTABLE.")
+        endif()
+    endif()
+endfunction()
+
+# Configures and builds the tool from `source_dir` in `binary_dir` for the host, with this
+# build's generator; on later configure runs only brings that build up to date.
+function(_vandrel_build_tool source_dir binary_dir)
+    if(NOT EXISTS "${binary_dir}/CMakeCache.txt")
+        message(STATUS "Vandrel: building the vandrel tool in ${binary_dir}")
+        set(args -S "${source_dir}" -B "${binary_dir}" -G "${CMAKE_GENERATOR}"
+            -DCMAKE_BUILD_TYPE=Release -DVANDREL_BUILD_TESTS=OFF -DVANDREL_INSTALL=OFF
+            "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${binary_dir}/bin"
+            "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY_RELEASE=${binary_dir}/bin")
+        foreach(variable IN ITEMS CMAKE_GENERATOR_PLATFORM CMAKE_GENERATOR_TOOLSET)
+            if(${variable})
+                list(APPEND args "-D${variable}=${${variable}}")
+            endif()
+        endforeach()
+        # The tool runs on the build machine: a cross compiler and toolchain file do not fit.
+        set(forwarded CMAKE_MAKE_PROGRAM CMAKE_PREFIX_PATH)
+        if(NOT CMAKE_CROSSCOMPILING)
+            list(APPEND forwarded CMAKE_CXX_COMPILER)
+        endif()
+        foreach(variable IN LISTS forwarded)
+            if(${variable})
+                list(APPEND args "-D${variable}=${${variable}}")
+            endif()
+        endforeach()
+        execute_process(COMMAND "${CMAKE_COMMAND}" ${args}
+            RESULT_VARIABLE status
+            OUTPUT_VARIABLE log
+            ERROR_VARIABLE log)
+        if(NOT status EQUAL 0)
+            _vandrel_missing_packages_hint(hint "${log}")
+            file(REMOVE "${binary_dir}/CMakeCache.txt")
+            message(FATAL_ERROR "Vandrel: configuring the vandrel tool in ${binary_dir} "
+                "failed:\n${log}${hint}")
+        endif()
+    endif()
+    # Its progress shows, and it builds on every core, as a build of the project would.
+    execute_process(
+        COMMAND "${CMAKE_COMMAND}" --build "${binary_dir}" --config Release --target vandrel
+            --parallel
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "Vandrel: building the vandrel tool in ${binary_dir} failed; its "
+            "messages are above.")
+    endif()
+endfunction()
+
+# Sets `out_var` to a line that names the Debian and Ubuntu packages of the libraries that the
+# tool's configure `log` did not find, or to nothing.
+function(_vandrel_missing_packages_hint out_var log)
+    set(missing "")
+    foreach(library IN ITEMS CLI11 simdjson fmt)
+        if(log MATCHES "\"${library}\"")
+            string(TOLOWER "lib${library}-dev" package)
+            list(APPEND missing "${package}")
+        endif()
+    endforeach()
+    set(hint "")
+    if(missing)
+        list(JOIN missing " " missing)
+        set(hint "\nThe tool needs CLI11, simdjson and fmt; on Debian or Ubuntu: "
+            "apt-get install ${missing}")
+        string(CONCAT hint ${hint})
+    endif()
+    set(${out_var} "${hint}" PARENT_SCOPE)
+endfunction()
+
