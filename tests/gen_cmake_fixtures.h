@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "process_test_support.h"
+#include "tool_child.h"
 
 namespace vandrel::testing {
 
