@@ -152,7 +152,9 @@ ExitStatus run(int argc, const char* const* argv) {
 }  // namespace
 
 ExitStatus run_entry(int argc, const char* const* argv) {
+#ifdef SIGPIPE  // Windows has none: a write to a closed pipe fails there anyway
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     // Errors travel as values; an exception here is unforeseen (memory ran out, say), and it is
     // reported like any error rather than ending the process through std::terminate.
     try {

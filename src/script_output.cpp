@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "util/descriptor_io.h"
 
 namespace vandrel {
 namespace {
@@ -13,12 +13,9 @@ constexpr std::size_t block_size = 64 * 1024;
 
 Result<void, IoError> write_all(int fd, std::string_view text) {
     while (!text.empty()) {
-        ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return failure(last_io_error());
-        text.remove_prefix(static_cast<size_t>(written));
+        std::size_t written = 0;
+        VANDREL_TRY_ASSIGN(written, write_some(fd, text));
+        text.remove_prefix(written);
     }
     return {};
 }

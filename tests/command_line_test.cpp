@@ -7,6 +7,10 @@
 
 #include "process_test_support.h"
 
+#ifndef _WIN32
+#include "tool_child.h"
+#endif
+
 namespace vandrel::testing {
 namespace {
 
@@ -163,23 +167,39 @@ TEST(CommandLine, EmptyInlineValuesReachCargoAndTheRunUnchanged) {
     EXPECT_EQ(run.status, stop_status);
 }
 
+// Values that the system passes but that are not text: bytes that are not UTF-8, or on Windows,
+// whose arguments are UTF-16, a surrogate without its partner (which reaches the tool as the
+// three bytes that UTF-8 would give it).
+#ifdef _WIN32
+constexpr std::string_view not_text = "\xed\xa0\x80";
+constexpr std::string_view not_text_after_x = "x\xed\xa0\x80";
+constexpr std::string_view not_text_after_x_error =
+    "Utf8Error { valid_up_to: 1, error_len: Some(1) }";
+#else
+constexpr std::string_view not_text = "\xff";
+constexpr std::string_view not_text_after_x = "x\xc3";
+constexpr std::string_view not_text_after_x_error = "Utf8Error { valid_up_to: 1, error_len: None }";
+#endif
+
 TEST(CommandLine, ValuesThatAreNotUtf8AreRefused) {
     FakeCargo cargo;
     cargo.prints(workspace_line);
-    VandrelRun top = run_vandrel(with_fake_cargo("\xff", {"print-root"}), cargo);
+    VandrelRun top = run_vandrel(with_fake_cargo(not_text, {"print-root"}), cargo);
     EXPECT_EQ(top.status, failure_status);
     EXPECT_FALSE(top.cargo_started);
     EXPECT_NE(top.err.find("--manifest-path"), std::string::npos);
 
-    VandrelRun run = run_vandrel(
-        with_fake_cargo("m", {"gen-cmake", "--target", "x\xc3", "--cargo-version", "1.0.0"}),
-        cargo);
+    VandrelRun run =
+        run_vandrel(with_fake_cargo("m", {"gen-cmake", "--target", std::string(not_text_after_x),
+                                          "--cargo-version", "1.0.0"}),
+                    cargo);
     EXPECT_EQ(run.status, stop_status);
-    EXPECT_EQ(run.err,
-              "The value of --target is not valid UTF-8: Utf8Error { valid_up_to: 1, error_len: "
-              "None }\n");
+    EXPECT_EQ(run.err, "The value of --target is not valid UTF-8: " +
+                           std::string(not_text_after_x_error) + "\n");
 }
 
+// Standard output on /dev/full, and closed: a child set up by POSIX means.
+#ifndef _WIN32
 TEST(CommandLine, PrintRootThatCannotWriteItsLineFails) {
     FakeCargo cargo;
     cargo.prints(workspace_line);
@@ -197,6 +217,7 @@ TEST(CommandLine, PrintRootThatCannotWriteItsLineFails) {
     EXPECT_EQ(closed.err,
               "Error: Os { code: 9, kind: Uncategorized, message: \"Bad file descriptor\" }\n");
 }
+#endif
 
 }  // namespace
 }  // namespace vandrel::testing

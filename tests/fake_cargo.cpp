@@ -1,30 +1,56 @@
 // A stand-in for cargo in process tests. It does what its environment says:
 //   FAKE_CARGO_STDOUT=FILE  writes FILE to standard output and exits with status 0;
 //   FAKE_CARGO_DIR=DIR      writes its arguments to DIR/argv (each ended by a NUL byte), then
-//                           follows the optional files of DIR: `sleep` (writes its process id to
-//                           DIR/pid and sleeps until a signal ends it), `flood` (a byte count
-//                           written to both output streams in alternating chunks), `stdout` and
-//                           `stderr` (copied to those streams), then `signal` (a signal number to
-//                           die of) or `exit_status` (the status to exit with, 0 when absent).
-#include <unistd.h>
-
+//                           follows the optional files of DIR: `sleep` (POSIX only: writes its
+//                           process id to DIR/pid and sleeps until a signal ends it), `flood` (a
+//                           byte count written to both output streams in alternating chunks),
+//                           `stdout` and `stderr` (copied to those streams), then `signal` (a
+//                           signal number to die of) or `exit_status` (the status to exit with, 0
+//                           when absent).
+// Texts are UTF-8 on every system: on Windows the arguments, the environment and the file names
+// are converted from and to UTF-16, and the output streams carry the bytes unchanged.
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "util/descriptor_io.h"
+#include "util/paths.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include "util/wide_text.h"
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
 constexpr std::size_t flood_chunk = 64 * 1024;
 constexpr int setup_failure_status = 99;
+constexpr int standard_output = 1;
+constexpr int standard_error = 2;
+
+std::optional<std::string> environment_value(const char* name) {
+#ifdef _WIN32
+    const wchar_t* value = ::_wgetenv(vandrel::wide_from_utf8(name).c_str());
+    return value ? std::optional<std::string>(vandrel::utf8_from_wide(value)) : std::nullopt;
+#else
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
 
 std::optional<std::string> read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(vandrel::path_from_utf8(path), std::ios::binary);
     if (!file)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -32,17 +58,17 @@ std::optional<std::string> read_file(const std::string& path) {
 
 void write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written <= 0)
+        auto written = vandrel::write_some(fd, bytes);
+        if (!written || written.value() == 0)
             return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        bytes.remove_prefix(written.value());
     }
 }
 
-bool record_arguments(const std::string& path, int argc, char** argv) {
-    std::ofstream file(path, std::ios::binary);
-    for (int i = 0; i < argc; ++i)
-        file << argv[i] << '\0';
+bool record_arguments(const std::string& path, const std::vector<std::string>& argv) {
+    std::ofstream file(vandrel::path_from_utf8(path), std::ios::binary);
+    for (const std::string& argument : argv)
+        file << argument << '\0';
     return static_cast<bool>(file);
 }
 
@@ -53,12 +79,13 @@ void flood(std::size_t bytes) {
     const std::string errors(flood_chunk, 'e');
     for (std::size_t left = bytes; left > 0;) {
         const std::size_t size = std::min(left, flood_chunk);
-        write_all(STDOUT_FILENO, std::string_view(line).substr(flood_chunk - size));
-        write_all(STDERR_FILENO, std::string_view(errors).substr(0, size));
+        write_all(standard_output, std::string_view(line).substr(flood_chunk - size));
+        write_all(standard_error, std::string_view(errors).substr(0, size));
         left -= size;
     }
 }
 
+#ifndef _WIN32
 // Tells its process id through DIR/pid, which appears whole, and sleeps until a signal ends it.
 [[noreturn]] void sleep_until_signalled(const std::string& directory) {
     const std::string written = directory + "/pid.part";
@@ -67,18 +94,21 @@ void flood(std::size_t bytes) {
     for (;;)
         ::pause();
 }
+#endif
 
-int follow_directory(const std::string& directory, int argc, char** argv) {
-    if (!record_arguments(directory + "/argv", argc, argv))
+int follow_directory(const std::string& directory, const std::vector<std::string>& argv) {
+    if (!record_arguments(directory + "/argv", argv))
         return setup_failure_status;
+#ifndef _WIN32
     if (read_file(directory + "/sleep"))
         sleep_until_signalled(directory);
+#endif
     if (auto count = read_file(directory + "/flood"))
         flood(std::stoull(*count));
     if (auto bytes = read_file(directory + "/stdout"))
-        write_all(STDOUT_FILENO, *bytes);
+        write_all(standard_output, *bytes);
     if (auto bytes = read_file(directory + "/stderr"))
-        write_all(STDERR_FILENO, *bytes);
+        write_all(standard_error, *bytes);
     if (auto number = read_file(directory + "/signal")) {
         const int signal = std::stoi(*number);
         std::signal(signal, SIG_DFL);
@@ -89,18 +119,32 @@ int follow_directory(const std::string& directory, int argc, char** argv) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (const char* file = std::getenv("FAKE_CARGO_STDOUT")) {
-        const auto bytes = read_file(file);
+int run(const std::vector<std::string>& argv) {
+    if (auto file = environment_value("FAKE_CARGO_STDOUT")) {
+        const auto bytes = read_file(*file);
         if (!bytes)
             return setup_failure_status;
-        write_all(STDOUT_FILENO, *bytes);
+        write_all(standard_output, *bytes);
         return 0;
     }
-    if (const char* directory = std::getenv("FAKE_CARGO_DIR")) {
-        return follow_directory(directory, argc, argv);
-    }
+    if (auto directory = environment_value("FAKE_CARGO_DIR"))
+        return follow_directory(*directory, argv);
     return setup_failure_status;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+    ::_setmode(standard_output, _O_BINARY);
+    ::_setmode(standard_error, _O_BINARY);
+    std::vector<std::string> arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.push_back(vandrel::utf8_from_wide(argv[index]));
+    return run(arguments);
+}
+#else
+int main(int argc, char** argv) {
+    return run(std::vector<std::string>(argv, argv + argc));
+}
+#endif

@@ -37,6 +37,7 @@ std::string golden_script(std::string_view name) {
     return read_file(source_file("golden/" + std::string(name) + ".cmake"));
 }
 
+#ifndef _WIN32
 ToolChild gen_cmake_child(const std::filesystem::path& metadata, std::vector<std::string> arguments,
                           const std::filesystem::path& directory) {
     std::vector<std::string> command_line = with_fake_cargo("/w/Cargo.toml", {"gen-cmake"});
@@ -44,5 +45,6 @@ ToolChild gen_cmake_child(const std::filesystem::path& metadata, std::vector<std
     return ToolChild{
         std::move(command_line), directory, {{"FAKE_CARGO_STDOUT", metadata.string()}}};
 }
+#endif
 
 }  // namespace vandrel::testing

@@ -10,6 +10,10 @@
 
 #include "process_test_support.h"
 
+#ifndef _WIN32
+#include "tool_child.h"
+#endif
+
 namespace vandrel::testing {
 
 inline constexpr std::string_view script_header = "cmake_minimum_required(VERSION 3.15)\n\n";
@@ -37,9 +41,11 @@ std::vector<std::string> linux_arguments(std::vector<std::string> more = {});
 // The expected script tests/gen_cmake/golden/<name>.cmake.
 std::string golden_script(std::string_view name);
 
+#ifndef _WIN32
 // `vandrel --manifest-path /w/Cargo.toml --cargo <fake cargo> gen-cmake <arguments>` in
 // `directory`, with standard output captured; the fake cargo prints the file `metadata`.
 ToolChild gen_cmake_child(const std::filesystem::path& metadata, std::vector<std::string> arguments,
                           const std::filesystem::path& directory);
+#endif
 
 }  // namespace vandrel::testing

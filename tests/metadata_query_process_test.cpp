@@ -43,8 +43,17 @@ void expect_error(const VandrelRun& run, std::string_view description) {
 }
 
 TEST(MetadataQueryProcess, StartsCargoWithExactlyTheMetadataArguments) {
-    const std::string manifests[] = {"Cargo.toml", "", "dir with space/Cargo.toml",
-                                     "--all-features", "../\xc3\xa9/Cargo.toml"};
+    // On Windows each one crosses a command line that the C runtime of the fake cargo splits.
+    const std::string manifests[] = {"Cargo.toml",
+                                     "",
+                                     "dir with space/Cargo.toml",
+                                     "--all-features",
+                                     "../\xc3\xa9/Cargo.toml",
+                                     "C:\\dir\\",
+                                     "C:\\my dir\\",
+                                     "say \"hi\"\\",
+                                     "\\\"quoted\\\\\"",
+                                     " \t"};
     for (const std::string& path : manifests) {
         FakeCargo cargo;
         cargo.prints(metadata_line());
@@ -128,9 +137,11 @@ TEST(MetadataQueryProcess, ReportsAFailedRunWithItsWholeStandardError) {
          "error: \"quoted\" C:\\path\n\tcaused by:\r\n nul \0 esc \x1b del \x7f c1 \xc2\x85 end"s,
          2, std::nullopt,
          R"(CargoMetadata { stderr: "error: \"quoted\" C:\\path\n\tcaused by:\r\n nul \0 esc \u{1b} del \u{7f} c1 \u{85} end" })"},
+#ifndef _WIN32  // no signal ends a process there
         {"ended by SIGKILL", "partial", std::nullopt, SIGKILL,
          R"(CargoMetadata { stderr: "partial" })"},
         {"ended by SIGTERM", "", std::nullopt, SIGTERM, R"(CargoMetadata { stderr: "" })"},
+#endif
         {"stderr not UTF-8", "error: \xff\n", 101, std::nullopt,
          "ErrUtf8(Utf8Error { valid_up_to: 7, error_len: Some(1) })"},
     };
@@ -178,18 +189,36 @@ TEST(MetadataQueryProcess, DrainsBothStreamsOfAChattyCargoTogether) {
     EXPECT_EQ(run.err, prefix + std::string(4 * 1024 * 1024, 'e') + "\" }\n");
 }
 
+// How the executable search path lists its folders, and what a program file looks like there.
+#ifdef _WIN32
+constexpr char path_separator = ';';
+constexpr std::string_view program_suffix = ".exe";
+
+bool is_program(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error);
+}
+#else
+constexpr char path_separator = ':';
+constexpr std::string_view program_suffix = "";
+
+bool is_program(const std::filesystem::path& file) {
+    return ::access(file.c_str(), X_OK) == 0;
+}
+#endif
+
 std::optional<std::filesystem::path> find_on_path(std::string_view program) {
     const char* path = std::getenv("PATH");
     if (path == nullptr)
         return std::nullopt;
     const std::string directories = path;
+    const std::string file = std::string(program) + std::string(program_suffix);
     for (std::size_t start = 0; start <= directories.size();) {
-        std::size_t end = directories.find(':', start);
+        std::size_t end = directories.find(path_separator, start);
         if (end == directories.npos)
             end = directories.size();
-        const auto candidate =
-            std::filesystem::path(directories.substr(start, end - start)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0)
+        const auto candidate = std::filesystem::path(directories.substr(start, end - start)) / file;
+        if (is_program(candidate))
             return candidate;
         start = end + 1;
     }

@@ -1,15 +1,14 @@
 // Helpers for tests that run the built tool as a process: a fake cargo told what to do through
-// a directory of instruction files, and the runs of the tool with its streams captured or placed
-// where a test wants them.
+// a directory of instruction files, and runs of the tool with both streams captured. The same
+// on every system (tool_child.h has the runs set up by POSIX means).
 #pragma once
 
-#include <sys/resource.h>
+#ifndef _WIN32
 #include <sys/types.h>
-#include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +22,8 @@ namespace vandrel::testing {
 inline constexpr int success_status = exit_code(ExitStatus::success);
 inline constexpr int failure_status = exit_code(ExitStatus::failure);
 inline constexpr int stop_status = exit_code(ExitStatus::stop);
+// What a run reports for a tool that a signal ended: this plus the signal number, as shells do.
+inline constexpr int signal_status_base = 128;
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class ScratchDirectory {
@@ -70,9 +71,11 @@ class FakeCargo {
     void forget_run() const;
     // The arguments of its last run, after the program name.
     std::vector<std::string> arguments() const;
+#ifndef _WIN32
     // The process id of the fake cargo once it sleeps, which this waits for; none when the tool
     // `tool` that starts it ends first.
     std::optional<pid_t> sleeping_process(pid_t tool) const;
+#endif
 
   private:
     void write(std::string_view name, std::string_view bytes) const;
@@ -103,57 +106,6 @@ VandrelRun run_vandrel(const std::vector<std::string>& arguments,
 // The same with FAKE_CARGO_DIR set to `cargo`'s directory; tells whether `cargo` ran.
 VandrelRun run_vandrel(const std::vector<std::string>& arguments, const FakeCargo& cargo,
                        const std::vector<EnvironmentVariable>& environment = {});
-
-// Where the tool's standard output goes in a run started from a `ToolChild`.
-enum class StandardOutput { Captured, File, Closed, PipeWithoutReader };
-
-// How the built tool is started in a child process of the test, with SIGPIPE at its default and
-// no blocked signals, as a shell leaves them.
-struct ToolChild {
-    std::vector<std::string> arguments;  // after the program name
-    std::filesystem::path working_directory = ".";
-    std::vector<EnvironmentVariable> environment = {};
-    StandardOutput output = StandardOutput::Captured;
-    std::filesystem::path output_file = {};  // opened for writing with `StandardOutput::File`
-    // RLIMIT_FSIZE of the tool, with SIGXFSZ ignored so that a write past it fails with EFBIG.
-    std::optional<rlim_t> file_size_limit = std::nullopt;
-    // RLIMIT_AS of the tool: how much memory it may map.
-    std::optional<rlim_t> address_space_limit = std::nullopt;
-    // Starts the tool with SIGCHLD ignored, as some parents leave it.
-    bool sigchld_ignored = false;
-    // The working directory (empty) is removed once the tool stands in it, before it starts.
-    bool remove_working_directory = false;
-};
-
-// Runs the tool as `child` says and waits for it; `err` is what it wrote to standard error,
-// `out` what it wrote to standard output when that was captured.
-VandrelRun run_tool(const ToolChild& child);
-
-// A tool started as `child` says, which the test can signal before waiting for it.
-class RunningTool {
-  public:
-    explicit RunningTool(const ToolChild& child);
-    RunningTool(const RunningTool&) = delete;
-    RunningTool& operator=(const RunningTool&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // Waits for the tool; `out` holds what it wrote to a captured standard output.
-    VandrelRun finish();
-
-  private:
-    ScratchDirectory scratch_;
-    StandardOutput output_;
-    pid_t pid_;
-};
-
-// What to do with the tool's standard output pipe once a marker has been read.
-enum class PipeAfterMarker { KeepReading, Close };
-
-// Runs the tool with its standard output on a small pipe. As soon as the text read so far holds
-// `marker`, `at_marker` runs while the tool is still writing; then the pipe is read to its end,
-// or closed. `out` holds what was read.
-VandrelRun run_tool_on_pipe(const ToolChild& child, std::string_view marker,
-                            const std::function<void()>& at_marker, PipeAfterMarker after);
 
 // `--manifest-path manifest --cargo <fake cargo> subcommand...`: the usual command line.
 std::vector<std::string> with_fake_cargo(std::string_view manifest,

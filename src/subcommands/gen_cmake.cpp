@@ -1,7 +1,5 @@
 #include "subcommands/gen_cmake.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +15,8 @@
 #include "subcommands/gen_cmake/platform.h"
 #include "subcommands/gen_cmake/script_names.h"
 #include "subcommands/gen_cmake/target_cmake.h"
+#include "util/descriptor_io.h"
+#include "util/paths.h"
 #include "util/semantic_version.h"
 
 namespace vandrel {
@@ -53,17 +53,17 @@ void check_profile_version(const GenerationOptions& options, const SemanticVersi
 ScriptOutput open_script_output(const std::optional<std::string_view>& out_file) {
     if (!out_file)
         return ScriptOutput::to_descriptor(STDOUT_FILENO, Buffering::blocks);
-    std::filesystem::path path(*out_file);
+    std::filesystem::path path = path_from_utf8(*out_file);
     std::filesystem::path parent = path.parent_path();
     std::error_code error;
     if (!parent.empty())
         std::filesystem::create_directories(parent, error);
     if (error)
         fatal_with("Failed to create directory!", error);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        fatal("Unable to open out-file!", debug_description(last_io_error()));
-    return ScriptOutput::to_owned_descriptor(UniqueFd(fd), Buffering::blocks);
+    auto file = create_for_writing(path);
+    if (!file)
+        fatal("Unable to open out-file!", debug_description(file.error()));
+    return ScriptOutput::to_owned_descriptor(std::move(file).value(), Buffering::blocks);
 }
 
 // A type that the script cannot write, or a folder without `.cargo/config` (links followed),
@@ -72,20 +72,20 @@ ConfigurationFolder checked_folder(std::optional<std::string_view> type,
                                    std::filesystem::path folder) {
     if (auto message = type ? unwritable_configuration_type(*type) : std::nullopt)
         fatal(*message);
-    struct stat status;
-    if (::stat((folder / ".cargo/config").c_str(), &status) != 0) {
-        fatal("Target config_folder '" + folder.string() + "' must contain a '.cargo/config'.");
+    std::error_code error;
+    if (!std::filesystem::exists(folder / ".cargo/config", error)) {
+        fatal("Target config_folder '" + utf8_of(folder) + "' must contain a '.cargo/config'.");
     }
     return ConfigurationFolder{type, std::move(folder)};
 }
 
 std::vector<ConfigurationFolder> configuration_list(const GenerationOptions& options) {
-    std::filesystem::path root(options.configuration_root);
+    std::filesystem::path root = path_from_utf8(options.configuration_root);
     if (!options.configuration_types)
         return {checked_folder(options.configuration_type, root)};
     std::vector<ConfigurationFolder> folders;
     for (std::string_view type : *options.configuration_types) {
-        folders.push_back(checked_folder(type, root / type));
+        folders.push_back(checked_folder(type, root / path_from_utf8(type)));
     }
     return folders;
 }

@@ -30,8 +30,10 @@ std::string_view error_kind(int code) {
             return "ConnectionReset";
         case EDEADLK:
             return "Deadlock";
+#ifdef EDQUOT  // not on Windows
         case EDQUOT:
             return "FilesystemQuotaExceeded";
+#endif
         case EEXIST:
             return "AlreadyExists";
         case EFBIG:
@@ -74,8 +76,10 @@ std::string_view error_kind(int code) {
             return "ReadOnlyFilesystem";
         case ESPIPE:
             return "NotSeekable";
+#ifdef ESTALE  // not on Windows
         case ESTALE:
             return "StaleNetworkFileHandle";
+#endif
         case ETIMEDOUT:
             return "TimedOut";
         case ETXTBSY:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "util/child_signals.h"
+#include "util/linux_calls.h"
 #include "util/unique_fd.h"
 
 extern char** environ;
@@ -41,11 +42,29 @@ Result<UniqueFd, IoError> above_standard_streams(UniqueFd fd) {
     return UniqueFd(moved);
 }
 
+#if !VANDREL_LINUX_CALLS
+// Where pipe2 is missing, close-on-exec follows in a second call: this process starts its
+// programs from one thread, so no program can inherit the ends in between.
+Result<void, IoError> close_on_exec(const UniqueFd& fd) {
+    if (::fcntl(fd.get(), F_SETFD, FD_CLOEXEC) != 0)
+        return failure(last_io_error());
+    return {};
+}
+#endif
+
 Result<Pipe, IoError> make_pipe() {
     int fds[2];
+#if VANDREL_LINUX_CALLS
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return failure(last_io_error());
     Pipe pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+#else
+    if (::pipe(fds) != 0)
+        return failure(last_io_error());
+    Pipe pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+    VANDREL_TRY(close_on_exec(pipe.read_end));
+    VANDREL_TRY(close_on_exec(pipe.write_end));
+#endif
     VANDREL_TRY_ASSIGN(pipe.read_end, above_standard_streams(std::move(pipe.read_end)));
     VANDREL_TRY_ASSIGN(pipe.write_end, above_standard_streams(std::move(pipe.write_end)));
     return pipe;
@@ -104,7 +123,7 @@ class SpawnSetup {
 
 // Widens the pipe where the system allows it; a refusal only costs speed.
 void widen(const Pipe& pipe) {
-#ifdef F_SETPIPE_SZ
+#if VANDREL_LINUX_CALLS
     (void)::fcntl(pipe.read_end.get(), F_SETPIPE_SZ, wide_pipe_size);
 #else
     (void)pipe;

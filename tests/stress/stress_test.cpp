@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "process_test_support.h"
+#include "tool_child.h"
 
 namespace vandrel::testing {
 namespace {
