@@ -27,7 +27,6 @@ counted, and the time in which a cargo ran is told from the rest of the build.
 """
 import argparse
 import importlib.machinery
-import importlib.util
 import os
 import re
 import shutil
@@ -35,6 +34,7 @@ import statistics
 import subprocess
 import sys
 import time
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
@@ -53,9 +53,10 @@ CONFIGURE_AIM = 1.35
 
 def load_bench_run():
     """bench/run's helpers (interleaved rounds, medians, quartiles, tables, the machine line)."""
-    loader = importlib.machinery.SourceFileLoader("bench_run", os.path.join(HERE, "run"))
-    spec = importlib.util.spec_from_loader("bench_run", loader)
-    module = importlib.util.module_from_spec(spec)
+    path = os.path.join(HERE, "run")
+    loader = importlib.machinery.SourceFileLoader("bench_run", path)
+    module = types.ModuleType(loader.name)
+    module.__file__ = path
     loader.exec_module(module)
     return module
 

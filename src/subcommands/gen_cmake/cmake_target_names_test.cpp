@@ -10,32 +10,32 @@ namespace vandrel {
 namespace {
 
 // A target of package `package`; the kind is "static", "shared", "both" or "bin".
-struct TargetSpec {
+struct TargetRow {
     std::string_view package;
     std::string_view name;
     std::string_view kind;
 };
 
-ImportTarget target_of(const TargetSpec& spec) {
+ImportTarget target_of(const TargetRow& row) {
     auto package =
-        std::make_shared<PackageRecord>(PackageRecord{spec.package, "id", "/w/Cargo.toml", {}});
-    ImportKind kind{ImportKind::Form::Library, spec.kind != "shared", spec.kind != "static"};
-    if (spec.kind == "bin")
+        std::make_shared<PackageRecord>(PackageRecord{row.package, "id", "/w/Cargo.toml", {}});
+    ImportKind kind{ImportKind::Form::Library, row.kind != "shared", row.kind != "static"};
+    if (row.kind == "bin")
         kind = ImportKind{ImportKind::Form::Executable};
-    return ImportTarget{std::move(package), TargetRecord{spec.name, {}}, kind,
-                        std::string(spec.name)};
+    return ImportTarget{std::move(package), TargetRecord{row.name, {}}, kind,
+                        std::string(row.name)};
 }
 
-std::vector<ImportTarget> targets_of(const std::vector<TargetSpec>& specs) {
+std::vector<ImportTarget> targets_of(const std::vector<TargetRow>& rows) {
     std::vector<ImportTarget> targets;
-    for (const TargetSpec& spec : specs)
-        targets.push_back(target_of(spec));
+    for (const TargetRow& row : rows)
+        targets.push_back(target_of(row));
     return targets;
 }
 
 struct NamingCase {
     const char* what;
-    std::vector<TargetSpec> targets;
+    std::vector<TargetRow> targets;
     std::vector<std::string> cmake_names;  // when the names are accepted
 };
 
@@ -78,7 +78,7 @@ TEST(AssignCmakeNames, AnExecutableNamedLikeALibraryTakesTheSuffix) {
 
 struct DuplicateCase {
     const char* what;
-    std::vector<TargetSpec> targets;
+    std::vector<TargetRow> targets;
     std::string message;
 };
 
