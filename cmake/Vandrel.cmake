@@ -312,7 +312,11 @@ Cache Variables
 .. variable:: VANDREL_CARGO
 
   The ``cargo`` program.  Default: ``cargo`` from the ``PATH``, else from
-  ``$CARGO_HOME/bin`` or ``~/.cargo/bin``.
+  ``$CARGO_HOME/bin`` or ``~/.cargo/bin``.  Every cargo command, those of
+  the configure step as those of the build, runs with the ``rustc`` beside
+  it unless ``RUSTC`` is set in the environment of the configure step.  The
+  configure step prints which cargo it uses, once for each cargo and
+  version: ``Vandrel: cargo <version> (<path>)``.
 
 .. variable:: VANDREL_RUST_TARGET
 
