@@ -285,9 +285,9 @@ Commands
   :command:`vandrel_link_libraries`, which must then be exported too), or
   the shared library by name with its folder as search path and run-time
   search path.  A program is installed to ``CMAKE_INSTALL_BINDIR``; it is
-  not exported, and needs no ``EXPORT``.  An installed shared library or program gets
-  :variable:`CMAKE_INSTALL_RPATH` in place of the run-time search path
-  that :command:`vandrel_link_libraries` gave it.
+  not exported, and needs no ``EXPORT``.  An installed shared library or
+  program gets :variable:`CMAKE_INSTALL_RPATH` in place of the run-time
+  search path that :command:`vandrel_link_libraries` gave it.
 
   Targets that link ``<name>`` can then be exported in ``<export-set>``
   with :command:`install(TARGETS)` and :command:`install(EXPORT)`, and a

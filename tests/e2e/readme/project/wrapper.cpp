@@ -3,6 +3,8 @@ extern "C" int my_lib_answer(int a, int b);
 
 namespace wrapper {
 
-int answer(int a, int b) { return my_lib_answer(a, b); }
+int answer(int a, int b) {
+    return my_lib_answer(a, b);
+}
 
 }  // namespace wrapper
