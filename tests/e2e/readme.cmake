@@ -5,7 +5,8 @@
 # workspace rust/ with my_crate, my_lib and my-tool, tools/ with make-version, main.cpp,
 # wrapper.cpp, fast_math.c, checks.c).  The project is configured, built, its program app run,
 # its tests run with CTest, and it is installed; when it exports a package (install(EXPORT)),
-# the project DOWNSTREAM_DIR is built against the installed package alone and run.
+# the project DOWNSTREAM_DIR is built against the installed package alone and run.  The
+# configure step must name its cargo once.
 #
 # A block is left out of the project only when the line before its fence says so:
 #   <!-- not run: ... -->   a signature, with brackets for what is optional: not CMake to run;
@@ -91,6 +92,12 @@ file(WRITE "${CASE_DIR}/settings.cmake" "set(CMAKE_BUILD_TYPE [==[${CONFIGS}]==]
 set(CMAKE_PREFIX_PATH [==[${PREFIX}]==] CACHE PATH \"\")\n")
 run_step("configure" 0 "${CMAKE_COMMAND}" -C "${CASE_DIR}/settings.cmake" -S "${source_dir}"
     -B "${build_dir}" -G "${GENERATOR}")
+# However many imports the recipes make, the configure step names its cargo once.
+string(REGEX MATCHALL "Vandrel: cargo [^\n]*" cargo_lines "${output}")
+list(LENGTH cargo_lines cargo_lines)
+if(NOT cargo_lines EQUAL 1)
+    message(FATAL_ERROR "e2e: the configure step named its cargo ${cargo_lines} times, not once")
+endif()
 run_step("build" 0 "${CMAKE_COMMAND}" --build "${build_dir}")
 if(EXISTS "${build_dir}/app")
     run_step("run app" 0 "${build_dir}/app")
