@@ -413,13 +413,15 @@ function(vandrel_import_crate)
                 "'${variable}'.")
         endif()
     endforeach()
-    _vandrel_check_build_folder()
+    _vandrel_check_path("build folder" "${CMAKE_CURRENT_BINARY_DIR}")
+    _vandrel_check_path("source folder" "${CMAKE_CURRENT_SOURCE_DIR}")
     _vandrel_absolute_manifest(manifest "${arg_MANIFEST_PATH}")
     _vandrel_find_cargo()
     _vandrel_find_tool()
     option(VANDREL_ALWAYS_RUN_CARGO
         "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
     _vandrel_workspace_root(root "${manifest}")
+    _vandrel_check_path("workspace" "${root}")
     _vandrel_toolchain_version(toolchain_version "${root}")
     _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
     _vandrel_check_rust_target("${root}" "${triple}")
@@ -432,9 +434,9 @@ function(vandrel_import_crate)
         "${arg_NO_DEFAULT_LIBRARIES}")
     set(script "${state}/targets.cmake")
     message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
-    _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
+    _vandrel_generate_script(tool_output "${manifest}" "${root}" "${state}" "${script}"
         --target "${triple}" --cargo-version "${toolchain_version}"
-        ${configuration_options} ${import_options} -o "${script}")
+        ${configuration_options} ${import_options})
     if(tool_output MATCHES "WARNING: ")
         message(WARNING "Vandrel: the Rust target ${triple} was not recognized; "
             "its static libraries get no default system libraries.")
@@ -447,7 +449,7 @@ function(vandrel_import_crate)
     if(arg_NO_DEFAULT_LIBRARIES)
         set(_vandrel_import_native_libraries FALSE)
     endif()
-    foreach(record IN ITEMS libraries packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
         set(_vandrel_import_${record} "")
     endforeach()
     include("${script}")
@@ -459,17 +461,19 @@ function(vandrel_import_crate)
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
-    _vandrel_cargo_options(cargo_options "${arg_PROFILE}" "${arg_FEATURES}" "${arg_ALL_FEATURES}"
+    _vandrel_option_entries(options "${arg_FEATURES}" "${arg_ALL_FEATURES}"
         "${arg_NO_DEFAULT_FEATURES}" "${arg_RUSTFLAGS}" ${arg_CARGO_ARGS})
+    _vandrel_common_entries(common "${root}" "${manifest}" "${_vandrel_import_config_state}"
+        "${triple}" "${options}" ${arg_ENVIRONMENT})
+    _vandrel_import_name(name "${root}" "${arg_CRATES}" "${arg_TARGET}" "${triple}")
     set(all ALL)
     if(arg_EXCLUDE_FROM_ALL)
         set(all "")
     endif()
-    _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} STATE "${state}"
-        ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}" TRIPLE "${triple}"
-        CARGO_OPTIONS ${cargo_options} ENVIRONMENT ${arg_ENVIRONMENT}
-        MANIFESTS "${_vandrel_import_manifests}" PACKAGES ${_vandrel_import_packages}
-        ARTIFACTS ${_vandrel_import_artifacts})
+    _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} NAME "${name}"
+        STATE "${state}" ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}"
+        TRIPLE "${triple}" COMMON "${common}" PACKAGE_ENTRIES "${_vandrel_import_package_entries}"
+        MANIFESTS "${_vandrel_import_manifests}" ARTIFACTS ${_vandrel_import_artifacts})
     _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
         "${_vandrel_import_manifests}")
 endfunction()
@@ -477,7 +481,7 @@ endfunction()
 #[[
 Internal: called by the script that `vandrel gen-cmake` writes, once for each imported
 Rust target, after that target's declarations.  Creates `cargo-build_<TARGET>` and records
-the target's package, manifest and files for the import's one cargo step, which
+the target's package, its manifest's folder and its files for the import's one cargo step, which
 vandrel_import_crate() creates after the script; every `cargo-build_<TARGET>` of the import
 depends on that step's driver target.  Gives the target's CMake targets the property
 VANDREL_OUT_DIR and a static library the native libraries that the cargo step finds.
@@ -509,19 +513,34 @@ function(_add_cargo_build)
     endif()
     _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}"
         "${_vandrel_import_config_state}" "${_vandrel_import_native_libraries}")
-    add_custom_target("cargo-build_${name}")
+    # An interface library: it builds nothing itself, and a target that depends on it depends on
+    # the driver in its place, with no build rules of its own to visit in every build.
+    add_library("cargo-build_${name}" INTERFACE)
     add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
 
-    list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
     # The parsed value keeps a semicolon of the path escaped.
     string(REPLACE "\\;" ";" manifest "${arg_MANIFEST_PATH}")
-    # Lines, not a list: a path may hold a semicolon or a bracket.
-    string(APPEND _vandrel_import_manifests "${manifest}\n")
+    if(NOT arg_PACKAGE IN_LIST _vandrel_import_packages)
+        list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
+        # Lines, not a list: a path may hold a semicolon or a bracket.
+        string(APPEND _vandrel_import_manifests "${manifest}\n")
+        cmake_path(GET manifest PARENT_PATH package_dir)
+        _vandrel_plan_paths(package_dir package_dir "${package_dir}")
+        string(APPEND _vandrel_import_package_entries "package ${arg_PACKAGE}\n${package_dir}")
+        # For the test step of the package.
+        set_property(GLOBAL PROPERTY "_VANDREL_PACKAGE_ENTRIES_${arg_PACKAGE}"
+            "package ${arg_PACKAGE}\n${package_dir}")
+    endif()
+    # The static library comes first; the files of a cdylib follow it.
+    set(file_kind "${kind}")
     foreach(file IN LISTS arg_BYPRODUCTS)
-        list(APPEND _vandrel_import_artifacts "${name}|${kind}|${arg_PACKAGE}|${file}")
+        list(APPEND _vandrel_import_artifacts "${name}|${file_kind}|${arg_PACKAGE}|${file}")
+        if(TARGET "${name}-shared")
+            set(file_kind shared)
+        endif()
     endforeach()
     _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}")
-    foreach(record IN ITEMS libraries packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
 endfunction()

@@ -4,12 +4,32 @@
 
 include_guard(GLOBAL)
 
-# Fails when the current build folder holds a character that CMake cannot name in a build step.
-function(_vandrel_check_build_folder)
-    if(CMAKE_CURRENT_BINARY_DIR MATCHES "[#\n\\]")
-        message(FATAL_ERROR "Vandrel: the build folder ${CMAKE_CURRENT_BINARY_DIR} "
-            "holds a '#', a backslash or a line break, which CMake cannot name in a build step; "
-            "build in a folder without them.")
+# Fails when `path`, the import's `what` ("build folder", "source folder" or "workspace"), holds
+# a character that the build cannot name, naming the path and the character: a line break in
+# any of them, since the plans of the build steps hold a path a line; in a build folder also
+# what CMake refuses in the output of a build step (`#`, `<`, `>`) or reads otherwise (a
+# backslash as a folder separator, `;` as a list separator), what Ninja and Make read as a
+# variable (`$(`), and what cargo cannot build in, as its target folder lies there (`:`, which
+# it joins the library search path with, and `%`, on which the link of a build script fails).
+function(_vandrel_check_path what path)
+    set(found "")
+    if(path MATCHES "[\n\r]")
+        set(found "a line break, which the plans of the build steps cannot hold")
+    elseif(NOT what STREQUAL "build folder")
+    elseif(path MATCHES "[#<>]")
+        set(found "'${CMAKE_MATCH_0}', which CMake refuses in the output of a build step")
+    elseif(path MATCHES "[\\]")
+        set(found "a backslash, which CMake takes for a folder separator")
+    elseif(path MATCHES ";")
+        set(found "';', which CMake takes for a list separator")
+    elseif(path MATCHES "[$][(]")
+        set(found "'$(', which Ninja and Make read as a variable")
+    elseif(path MATCHES "[:%]")
+        set(found "'${CMAKE_MATCH_0}', which cargo cannot build in")
+    endif()
+    if(found)
+        message(FATAL_ERROR "Vandrel: the ${what} ${path} holds ${found}; use a path "
+            "without it.")
     endif()
 endfunction()
 
