@@ -144,9 +144,13 @@ endfunction()
 
 # Makes a change of the files in the lines of `files` and `more_files`, where they exist, run the
 # configure step again.  A path that CMake's lists cannot hold (with a semicolon or a bracket) is
-# left to the cargo step's own dependencies.
+# left to the cargo step's own dependencies, as is, with Makefiles, one with a `${`, which CMake
+# writes into its own script of the build's inputs as a variable reference.
 function(_vandrel_add_configure_depends files more_files)
     string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" files "${files}${more_files}")
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+        string(REGEX REPLACE "[^\n]*[$][{][^\n]*\n" "" files "${files}")
+    endif()
     string(REPLACE "\n" ";" files "${files}")
     list(REMOVE_DUPLICATES files)
     foreach(file IN LISTS files)
