@@ -148,8 +148,9 @@ bool add_sources(const Placed& placed, Prerequisites& prerequisites, const Notes
     return complete;
 }
 
-void add_inputs(const Plan& plan, const CargoMessages& messages, const Placed& placed,
-                const std::vector<std::string>& environment, Prerequisites& prerequisites) {
+void add_inputs(const Plan& plan, const fs::path& plan_file, const CargoMessages& messages,
+                const Placed& placed, const std::vector<std::string>& environment,
+                Prerequisites& prerequisites) {
     for (const auto& artifact : messages.artifacts) {
         if (is_path_package(artifact.package_id))
             prerequisites.add(artifact.manifest_path);
@@ -162,7 +163,8 @@ void add_inputs(const Plan& plan, const CargoMessages& messages, const Placed& p
         for (const auto& input : link.inputs)
             prerequisites.add(input);
     }
-    prerequisites.add((fs::path(plan.state) / "link.plan").string());
+    prerequisites.add(plan_file.string());
+    prerequisites.add((plan_file.parent_path() / "link.plan").string());
     if (plan.makefile) {
         // Makefiles know nothing of byproducts: a deleted copy is made again this way.
         for (const auto& artifact : plan.artifacts) {
@@ -207,10 +209,11 @@ std::string link_digest(const std::vector<std::string>& files) {
 }
 
 Result<void, StepError> run_cargo_step(const fs::path& plan_file, const Notes& notes) {
+    // The plan lies in the state folder, which holds the stamp.
+    const fs::path stamp = plan_file.parent_path() / "cargo.stamp";
+    VANDREL_TRY(remove_stamp(stamp));
     Plan plan;
     VANDREL_TRY_ASSIGN(plan, load_plan(plan_file, plan_file.parent_path() / "link.plan"));
-    const fs::path stamp = fs::path(plan.state) / "cargo.stamp";
-    VANDREL_TRY(remove_stamp(stamp));
     const auto environment = child_environment(process_environment(), plan.env);
     start_compiler_cache(plan, environment);
     std::string output;
@@ -230,7 +233,7 @@ Result<void, StepError> run_cargo_step(const fs::path& plan_file, const Notes& n
 
     Prerequisites prerequisites;
     const bool complete = add_sources(placed, prerequisites, notes);
-    add_inputs(plan, messages, placed, environment, prerequisites);
+    add_inputs(plan, plan_file, messages, placed, environment, prerequisites);
     return finish_step(plan, stamp, prerequisites, complete, notes);
 }
 

@@ -184,10 +184,11 @@ std::vector<std::string> listed_tests(std::string_view output) {
 }
 
 Result<void, StepError> run_test_step(const fs::path& plan_file, const Notes& notes) {
+    // The plan lies in the state folder, which holds the stamp.
+    const fs::path stamp = plan_file.parent_path() / "tests.stamp";
+    VANDREL_TRY(remove_stamp(stamp));
     Plan plan;
     VANDREL_TRY_ASSIGN(plan, load_plan(plan_file));
-    const fs::path stamp = fs::path(plan.state) / "tests.stamp";
-    VANDREL_TRY(remove_stamp(stamp));
     const auto environment = child_environment(process_environment(), plan.env);
     const auto color =
         color_choice([&](const char* name) { return environment_value(environment, name); });
@@ -215,6 +216,7 @@ Result<void, StepError> run_test_step(const fs::path& plan_file, const Notes& no
     const bool complete = add_sources(run, prerequisites, notes);
     for (const auto& input : plan.inputs)
         prerequisites.add(input);
+    prerequisites.add(plan_file.string());
     if (!plan.cargo_stamp.empty())
         prerequisites.add(plan.cargo_stamp);
     for (const auto& file : cargo_setting_files(plan.root, cargo_home_of(environment)))
