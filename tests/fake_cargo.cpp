@@ -12,7 +12,8 @@
 //                           added to DIR/environment, a line each. `stdout.<n>`, where present,
 //                           takes the place of `stdout` in the n-th run. Started with `--list`,
 //                           as a test program, it writes DIR/list (DIR/list_ignored with
-//                           `--ignored`) instead, and exits with DIR/list_status or 0.
+//                           `--ignored`) and `stderr` instead, and exits with DIR/list_status
+//                           or 0.
 // Texts are UTF-8 on every system: on Windows the arguments, the environment and the file names
 // are converted from and to UTF-16, and the output streams carry the bytes unchanged.
 #include <algorithm>
@@ -130,6 +131,7 @@ std::optional<int> list_tests(const std::string& directory, const std::vector<st
     const bool ignored = std::find(argv.begin(), argv.end(), "--ignored") != argv.end();
     write_all(standard_output,
               read_file(directory + (ignored ? "/list_ignored" : "/list")).value_or(""));
+    write_all(standard_error, read_file(directory + "/stderr").value_or(""));
     if (auto status = read_file(directory + "/list_status"))
         return std::stoi(*status);
     return 0;

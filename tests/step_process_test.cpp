@@ -320,6 +320,115 @@ TEST(CargoStep, StartsTheCompilerCacheServerFirst) {
     EXPECT_EQ(runs[1].arguments.at(0), "build");
 }
 
+// A test plan of the package `a`, whose test program the fake cargo stands in for too.
+struct TestLayout : StepLayout {
+    TestLayout() {
+        fs::create_directories(program().parent_path());
+        fs::create_symlink(fake_cargo_program, program());
+        write_file(program().string() + ".d",
+                   program().string() + ": a/src/lib.rs a/src/m\\ n.rs\n");
+        write_file(ws() / "a" / "src" / "m n.rs", "");
+    }
+    fs::path program() const { return artifacts() / "deps" / "a-1"; }
+    fs::path test_plan() const { return state() / "test-step.plan"; }
+    fs::path script() const { return state() / "tests.cmake"; }
+
+    void write_test_plan(std::string_view extra) const {
+        write_file(test_plan(), common_lines() + "cmake /usr/bin/cmake\ntest_arg --nocapture\n" +
+                                    "script " + script().string() + "\n" + std::string(extra));
+    }
+
+    // The test program of the library, then the library that cargo doc-tests.
+    std::string messages() const {
+        const std::string head =
+            "{\"reason\":\"compiler-artifact\",\"package_id\":\"a 0.1.0 (path+file://" +
+            ws().string() + "/a)\",\"manifest_path\":\"" + (ws() / "a" / "Cargo.toml").string() +
+            R"(","target":{"kind":["lib"],"crate_types":["lib","staticlib"],"name":"a",)"
+            R"("doctest":true},)";
+        return head + R"("profile":{"test":true},"filenames":[],"executable":")" +
+               program().string() + "\"}\n" + head +
+               R"("profile":{"test":false},"filenames":[],"executable":null})" + "\n";
+    }
+};
+
+TEST(TestStep, ListsTheTestsOfEachProgramAndWritesTheScript) {
+    TestLayout layout;
+    layout.write_test_plan("emulator /usr/bin/env\nemulator -u\nemulator UNSET_HERE\n");
+    FakeCargo cargo;
+    cargo.prints(layout.messages())
+        .lists("m::works: test\nm::slow: test\nm::b: bench\n", "m::slow: test\n");
+    const VandrelRun run = run_vandrel({"tests", layout.test_plan().string()}, cargo,
+                                       {{"CARGO_HOME", (layout.root() / "home").string()}});
+    ASSERT_EQ(run.status, success_status) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string a = (layout.ws() / "a").string();
+    const std::string program = layout.program().string();
+    const auto runs = cargo.runs();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0], (FakeCargo::Run{layout.ws().string(),
+                                       with(with({"test"}, layout.common_arguments()),
+                                            {"--no-run", "--package", "file://" + a + "#a"})}));
+    EXPECT_EQ(runs[1], (FakeCargo::Run{a, {"--list", "--format", "terse"}}));
+    EXPECT_EQ(runs[2], (FakeCargo::Run{a, {"--list", "--format", "terse", "--ignored"}}));
+    const std::string environment =
+        "[[CARGO_MANIFEST_DIR=" + a + ";CARGO_PKG_NAME=a;FROM_PLAN=x\\;y]]";
+    const std::string emulator = "[[/usr/bin/env]] [[-u]] [[UNSET_HERE]] ";
+    EXPECT_EQ(read_file(layout.script()),
+              "# Written by Vandrel's test step: the Rust tests of a.\n"
+              "add_test([[a::m::works]] " +
+                  emulator + "[[" + program +
+                  "]] [[--exact]] [[m::works]] [[--nocapture]])\n"
+                  "set_tests_properties([[a::m::works]] PROPERTIES WORKING_DIRECTORY [[" +
+                  a +
+                  "]]\n"
+                  "    LABELS unit ENVIRONMENT " +
+                  environment +
+                  "\n"
+                  "    FAIL_REGULAR_EXPRESSION [[running 0 tests]])\n"
+                  "add_test([[a::m::slow]] " +
+                  emulator + "[[" + program +
+                  "]] [[--exact]] [[m::slow]] [[--ignored]] [[--nocapture]])\n"
+                  "set_tests_properties([[a::m::slow]] PROPERTIES WORKING_DIRECTORY [[" +
+                  a +
+                  "]]\n"
+                  "    LABELS unit ENVIRONMENT " +
+                  environment +
+                  "\n"
+                  "    FAIL_REGULAR_EXPRESSION [[running 0 tests]]\n"
+                  "    DISABLED TRUE)\n"
+                  "add_test([[a::doc-tests]] [[/usr/bin/cmake]] [[-E]] [[env]] "
+                  "[[--unset=CARGO_TARGET_DIR]] [[FROM_PLAN=x;y]] [[" +
+                  std::string(fake_cargo_program) + "]] [[test]] [[--config]] [[" +
+                  (layout.state() / ".cargo" / "config").string() + "]] [[--manifest-path]] [[" +
+                  (layout.ws() / "Cargo.toml").string() +
+                  "]] [[--target]] [[x86_64-unknown-linux-gnu]] [[--doc]] [[--package]] [[file://" +
+                  a +
+                  "#a]] [[--]] [[--nocapture]])\n"
+                  "set_tests_properties([[a::doc-tests]] PROPERTIES WORKING_DIRECTORY [[" +
+                  layout.ws().string() +
+                  "]]\n"
+                  "    LABELS doc ENVIRONMENT " +
+                  environment + ")\n");
+    EXPECT_EQ(read_file(layout.state() / "tests.stamp.d"),
+              (layout.state() / "tests.stamp").string() + ": \\\n  " + layout.source().string() +
+                  " \\\n  " + a + "/src/m\\ n.rs \\\n  " + layout.test_plan().string() + "\n");
+}
+
+TEST(TestStep, FailsWhenAProgramCannotListItsTests) {
+    TestLayout layout;
+    layout.write_test_plan("");
+    write_file(layout.state() / "tests.stamp", "");
+    FakeCargo cargo;
+    cargo.prints(layout.messages());
+    write_file(cargo.directory() / "list_status", "3");
+    cargo.prints_to_stderr("no tests here\n");
+    const VandrelRun run = run_vandrel({"tests", layout.test_plan().string()}, cargo);
+    EXPECT_EQ(run.status, failure_status);
+    EXPECT_EQ(run.err, "no tests here\nVandrel: listing the tests of " + layout.program().string() +
+                           " failed (3):\nno tests here\n");
+    EXPECT_FALSE(fs::exists(layout.state() / "tests.stamp"));
+}
+
 TEST(StepCommandLine, NamesTheTwoSteps) {
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {}, {"cargo"}, {"build", "/p"}, {"tests", "/p", "more"}}) {

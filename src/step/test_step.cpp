@@ -72,10 +72,13 @@ Result<std::vector<std::string>, StepError> list_tests(const TestRun& run,
     const auto& output = listing.value();
     if (!output.status.success()) {
         const auto& status = output.status;
+        std::string_view err = output.stderr_bytes;
+        if (err.ends_with('\n'))
+            err.remove_suffix(1);
         return failure(
-            StepError{fmt::format("Vandrel: listing the tests of {} failed ({}{}):\n{}", program,
+            StepError{fmt::format("Vandrel: listing the tests of {} failed ({}{}){}{}", program,
                                   status.kind == ChildStatus::Kind::signaled ? "signal " : "",
-                                  status.value, output.stderr_bytes)});
+                                  status.value, err.empty() ? "." : ":\n", err)});
     }
     return listed_tests(output.stdout_bytes.view());
 }
