@@ -40,9 +40,13 @@ std::vector<std::string> common_arguments(const Plan& plan, std::string_view sub
     return argv;
 }
 
-// The profile, the features that apply to `selected`, and the other options.
-void add_tail(std::vector<std::string>& argv, const Plan& plan, const Packages& selected) {
-    argv.insert(argv.end(), plan.profile_options.begin(), plan.profile_options.end());
+// The profile (the plan's unless `profile` is given), the features that apply to `selected`,
+// and the other options.
+void add_tail(std::vector<std::string>& argv, const Plan& plan, const Packages& selected,
+              const std::vector<std::string>* profile = nullptr) {
+    if (profile == nullptr)
+        profile = &plan.profile_options;
+    argv.insert(argv.end(), profile->begin(), profile->end());
     const auto features = features_for_command(plan.features, selected, plan.packages);
     if (!features.empty()) {
         argv.emplace_back("--features");
@@ -141,6 +145,56 @@ Packages all_packages(const Plan& plan) {
     return packages;
 }
 
+// `cargo test` builds the test programs of a release profile with the bench profile; `cargo
+// rustc` builds test programs only with these two.
+std::vector<std::string> test_profile(const Plan& plan) {
+    const auto& options = plan.profile_options;
+    const bool release = std::find(options.begin(), options.end(), "--release") != options.end() ||
+                         std::find(options.begin(), options.end(), "release") != options.end() ||
+                         std::find(options.begin(), options.end(), "bench") != options.end();
+    return {"--profile", release ? "bench" : "test"};
+}
+
+// What the test program of `target` links: what the package's library links, then what the
+// program itself links; and the digest of their files.
+std::pair<std::vector<std::string>, std::string> test_link(
+    const Plan& plan, const PackageRecord& package, const TestTarget& target,
+    const std::vector<std::string>& digests) {
+    std::vector<std::string> args;
+    std::string digest;
+    for (std::size_t i = 0; i < plan.link_targets.size(); ++i) {
+        const LinkTarget& link = plan.link_targets[i];
+        const bool applies = link.package == package.name &&
+                             (link.kind == LinkKind::lib ||
+                              (target.kind == TestTargetKind::bin && link.target == target.name));
+        if (!applies)
+            continue;
+        args.insert(args.end(), link.args.begin(), link.args.end());
+        digest += digests.at(i);
+    }
+    return {args, digest};
+}
+
+CargoCommand test_program_command(const Plan& plan, const PackageRecord& package,
+                                  const TestTarget& target, ColorChoice color,
+                                  const std::vector<std::string>& digests) {
+    const Packages selected = {&package};
+    auto argv = common_arguments(plan, "rustc", color);
+    add_selection(argv, selected);
+    if (target.kind == TestTargetKind::lib)
+        argv.emplace_back("--lib");
+    else
+        argv.insert(argv.end(),
+                    {target.kind == TestTargetKind::bin ? "--bin" : "--test", target.name});
+    const auto profile = test_profile(plan);
+    add_tail(argv, plan, selected, &profile);
+    auto [args, digest] = test_link(plan, package, target, digests);
+    LinkTarget link;
+    link.args = std::move(args);
+    add_link(argv, link, digest);
+    return {"cargo rustc", std::move(argv)};
+}
+
 }  // namespace
 
 ColorChoice color_choice(const std::function<const char*(const char*)>& lookup) {
@@ -188,13 +242,32 @@ std::vector<CargoCommand> cargo_step_commands(const Plan& plan, ColorChoice colo
     return commands;
 }
 
-CargoCommand test_build_command(const Plan& plan, ColorChoice color) {
-    auto argv = common_arguments(plan, "test", color);
-    argv.emplace_back("--no-run");
-    const Packages selected = all_packages(plan);
-    add_selection(argv, selected);
-    add_tail(argv, plan, selected);
-    return {"cargo test --no-run", std::move(argv)};
+std::vector<CargoCommand> test_build_commands(const Plan& plan, ColorChoice color,
+                                              const LinkedTestTargets& linked,
+                                              const std::vector<std::string>& link_digests) {
+    std::vector<CargoCommand> commands;
+    Packages plain;
+    for (const auto& package : plan.packages) {
+        if (!is_special(plan, package))
+            plain.push_back(&package);
+    }
+    if (!plain.empty()) {
+        auto argv = common_arguments(plan, "test", color);
+        argv.emplace_back("--no-run");
+        add_selection(argv, plain);
+        add_tail(argv, plan, plain);
+        commands.push_back({"cargo test --no-run", std::move(argv)});
+    }
+    for (const auto& [name, targets] : linked) {
+        for (const auto* package : all_packages(plan)) {
+            if (package->name != name)
+                continue;
+            for (const auto& target : targets)
+                commands.push_back(
+                    test_program_command(plan, *package, target, color, link_digests));
+        }
+    }
+    return commands;
 }
 
 std::vector<std::string> doc_test_arguments(const Plan& plan, const PackageRecord& package) {
