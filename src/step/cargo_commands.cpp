@@ -132,10 +132,35 @@ void add_special_commands(std::vector<CargoCommand>& commands, const Plan& plan,
     commands.push_back({"cargo rustc", std::move(argv)});
 }
 
-bool is_special(const Plan& plan, const PackageRecord& package) {
-    return !package.crate_types.empty() ||
-           std::any_of(plan.link_targets.begin(), plan.link_targets.end(),
+bool has_link_target(const Plan& plan, const PackageRecord& package) {
+    return std::any_of(plan.link_targets.begin(), plan.link_targets.end(),
                        [&](const LinkTarget& link) { return link.package == package.name; });
+}
+
+bool is_special(const Plan& plan, const PackageRecord& package) {
+    return !package.crate_types.empty() || has_link_target(plan, package);
+}
+
+// The one command of the packages that `special` leaves, when there are any: `<subcommand>`
+// with `head` before the selection.
+void add_plain_command(std::vector<CargoCommand>& commands, const Plan& plan, ColorChoice color,
+                       bool (*special)(const Plan&, const PackageRecord&),
+                       std::string_view subcommand, const std::vector<std::string>& head) {
+    Packages plain;
+    for (const auto& package : plan.packages) {
+        if (!special(plan, package))
+            plain.push_back(&package);
+    }
+    if (plain.empty())
+        return;
+    auto argv = common_arguments(plan, subcommand, color);
+    argv.insert(argv.end(), head.begin(), head.end());
+    add_selection(argv, plain);
+    add_tail(argv, plan, plain);
+    std::string what = "cargo " + std::string(subcommand);
+    for (const auto& argument : head)
+        what += " " + argument;
+    commands.push_back({std::move(what), std::move(argv)});
 }
 
 Packages all_packages(const Plan& plan) {
@@ -224,17 +249,7 @@ std::string package_spec(const PackageRecord& package) {
 std::vector<CargoCommand> cargo_step_commands(const Plan& plan, ColorChoice color,
                                               const std::vector<std::string>& link_digests) {
     std::vector<CargoCommand> commands;
-    Packages plain;
-    for (const auto& package : plan.packages) {
-        if (!is_special(plan, package))
-            plain.push_back(&package);
-    }
-    if (!plain.empty()) {
-        auto argv = common_arguments(plan, "build", color);
-        add_selection(argv, plain);
-        add_tail(argv, plan, plain);
-        commands.push_back({"cargo build", std::move(argv)});
-    }
+    add_plain_command(commands, plan, color, is_special, "build", {});
     for (const auto& package : plan.packages) {
         if (is_special(plan, package))
             add_special_commands(commands, plan, package, color, link_digests);
@@ -246,18 +261,7 @@ std::vector<CargoCommand> test_build_commands(const Plan& plan, ColorChoice colo
                                               const LinkedTestTargets& linked,
                                               const std::vector<std::string>& link_digests) {
     std::vector<CargoCommand> commands;
-    Packages plain;
-    for (const auto& package : plan.packages) {
-        if (!is_special(plan, package))
-            plain.push_back(&package);
-    }
-    if (!plain.empty()) {
-        auto argv = common_arguments(plan, "test", color);
-        argv.emplace_back("--no-run");
-        add_selection(argv, plain);
-        add_tail(argv, plan, plain);
-        commands.push_back({"cargo test --no-run", std::move(argv)});
-    }
+    add_plain_command(commands, plan, color, has_link_target, "test", {"--no-run"});
     for (const auto& [name, targets] : linked) {
         for (const auto* package : all_packages(plan)) {
             if (package->name != name)
