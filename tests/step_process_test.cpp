@@ -429,6 +429,40 @@ TEST(TestStep, FailsWhenAProgramCannotListItsTests) {
     EXPECT_FALSE(fs::exists(layout.state() / "tests.stamp"));
 }
 
+TEST(TestStep, LinksTheTestProgramsOfALinkedLibraryWithCargoRustc) {
+    TestLayout layout;
+    layout.write_test_plan(
+        "link_target a\nlink_package a\nlink_kind lib\nlink_arg -Clink-arg=/c/libc.a\n");
+    const std::string a = (layout.ws() / "a").string();
+    FakeCargo cargo;
+    cargo.prints_in_run(
+        1, R"({"packages":[{"name":"a","id":"path+file://)" + a + R"(#0.1.0","manifest_path":")" +
+               a +
+               R"(/Cargo.toml","targets":[{"name":"a","kind":["lib"]},)"
+               R"({"name":"it","kind":["test"]},{"name":"x","kind":["example"]}]}],)"
+               R"("workspace_members":[],"workspace_root":"/ws","version":1})"
+               "\n");
+    const VandrelRun run = run_vandrel({"tests", layout.test_plan().string()}, cargo);
+    ASSERT_EQ(run.status, success_status) << run.err;
+    const auto runs = cargo.runs();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].arguments.at(0), "metadata");
+    const std::vector<std::string> link = {"--profile", "test", "--", "-Clink-arg=/c/libc.a",
+                                           "--cfg"};
+    auto rustc = [&](std::vector<std::string> selection) {
+        return with(with(with(with({"rustc"}, layout.common_arguments()),
+                              {"--package", "file://" + a + "#a"}),
+                         selection),
+                    link);
+    };
+    auto without_digest = [](std::vector<std::string> arguments) {
+        arguments.pop_back();
+        return arguments;
+    };
+    EXPECT_EQ(without_digest(runs[1].arguments), rustc({"--lib"}));
+    EXPECT_EQ(without_digest(runs[2].arguments), rustc({"--test", "it"}));
+}
+
 TEST(StepCommandLine, NamesTheTwoSteps) {
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {}, {"cargo"}, {"build", "/p"}, {"tests", "/p", "more"}}) {

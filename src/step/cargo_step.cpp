@@ -133,6 +133,11 @@ Result<void, StepError> expose_out_dirs(const Plan& plan, const CargoMessages& m
 bool add_sources(const Placed& placed, Prerequisites& prerequisites, const Notes& notes) {
     bool complete = true;
     for (std::size_t i = 0; i < placed.dep_info.size(); ++i) {
+        // The static and the shared library of one Rust target share their dep-info.
+        if (std::find(
+                placed.dep_info.begin(), placed.dep_info.begin() + static_cast<std::ptrdiff_t>(i),
+                placed.dep_info[i]) != placed.dep_info.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
         auto text = read_text(placed.dep_info[i]);
         const auto sources = text ? read_dep_info(text.value(), "") : std::vector<std::string>{};
         if (sources.empty()) {
