@@ -40,9 +40,13 @@ std::vector<std::string> common_arguments(const Plan& plan, std::string_view sub
     return argv;
 }
 
-// The profile, the features that apply to `selected`, and the other options.
-void add_tail(std::vector<std::string>& argv, const Plan& plan, const Packages& selected) {
-    argv.insert(argv.end(), plan.profile_options.begin(), plan.profile_options.end());
+// The profile (the plan's unless `profile` is given), the features that apply to `selected`,
+// and the other options.
+void add_tail(std::vector<std::string>& argv, const Plan& plan, const Packages& selected,
+              const std::vector<std::string>* profile = nullptr) {
+    if (profile == nullptr)
+        profile = &plan.profile_options;
+    argv.insert(argv.end(), profile->begin(), profile->end());
     const auto features = features_for_command(plan.features, selected, plan.packages);
     if (!features.empty()) {
         argv.emplace_back("--features");
@@ -128,10 +132,35 @@ void add_special_commands(std::vector<CargoCommand>& commands, const Plan& plan,
     commands.push_back({"cargo rustc", std::move(argv)});
 }
 
-bool is_special(const Plan& plan, const PackageRecord& package) {
-    return !package.crate_types.empty() ||
-           std::any_of(plan.link_targets.begin(), plan.link_targets.end(),
+bool has_link_target(const Plan& plan, const PackageRecord& package) {
+    return std::any_of(plan.link_targets.begin(), plan.link_targets.end(),
                        [&](const LinkTarget& link) { return link.package == package.name; });
+}
+
+bool is_special(const Plan& plan, const PackageRecord& package) {
+    return !package.crate_types.empty() || has_link_target(plan, package);
+}
+
+// The one command of the packages that `special` leaves, when there are any: `<subcommand>`
+// with `head` before the selection.
+void add_plain_command(std::vector<CargoCommand>& commands, const Plan& plan, ColorChoice color,
+                       bool (*special)(const Plan&, const PackageRecord&),
+                       std::string_view subcommand, const std::vector<std::string>& head) {
+    Packages plain;
+    for (const auto& package : plan.packages) {
+        if (!special(plan, package))
+            plain.push_back(&package);
+    }
+    if (plain.empty())
+        return;
+    auto argv = common_arguments(plan, subcommand, color);
+    argv.insert(argv.end(), head.begin(), head.end());
+    add_selection(argv, plain);
+    add_tail(argv, plan, plain);
+    std::string what = "cargo " + std::string(subcommand);
+    for (const auto& argument : head)
+        what += " " + argument;
+    commands.push_back({std::move(what), std::move(argv)});
 }
 
 Packages all_packages(const Plan& plan) {
@@ -139,6 +168,56 @@ Packages all_packages(const Plan& plan) {
     for (const auto& package : plan.packages)
         packages.push_back(&package);
     return packages;
+}
+
+// `cargo test` builds the test programs of a release profile with the bench profile; `cargo
+// rustc` builds test programs only with these two.
+std::vector<std::string> test_profile(const Plan& plan) {
+    const auto& options = plan.profile_options;
+    const bool release = std::find(options.begin(), options.end(), "--release") != options.end() ||
+                         std::find(options.begin(), options.end(), "release") != options.end() ||
+                         std::find(options.begin(), options.end(), "bench") != options.end();
+    return {"--profile", release ? "bench" : "test"};
+}
+
+// What the test program of `target` links: what the package's library links, then what the
+// program itself links; and the digest of their files.
+std::pair<std::vector<std::string>, std::string> test_link(
+    const Plan& plan, const PackageRecord& package, const TestTarget& target,
+    const std::vector<std::string>& digests) {
+    std::vector<std::string> args;
+    std::string digest;
+    for (std::size_t i = 0; i < plan.link_targets.size(); ++i) {
+        const LinkTarget& link = plan.link_targets[i];
+        const bool applies = link.package == package.name &&
+                             (link.kind == LinkKind::lib ||
+                              (target.kind == TestTargetKind::bin && link.target == target.name));
+        if (!applies)
+            continue;
+        args.insert(args.end(), link.args.begin(), link.args.end());
+        digest += digests.at(i);
+    }
+    return {args, digest};
+}
+
+CargoCommand test_program_command(const Plan& plan, const PackageRecord& package,
+                                  const TestTarget& target, ColorChoice color,
+                                  const std::vector<std::string>& digests) {
+    const Packages selected = {&package};
+    auto argv = common_arguments(plan, "rustc", color);
+    add_selection(argv, selected);
+    if (target.kind == TestTargetKind::lib)
+        argv.emplace_back("--lib");
+    else
+        argv.insert(argv.end(),
+                    {target.kind == TestTargetKind::bin ? "--bin" : "--test", target.name});
+    const auto profile = test_profile(plan);
+    add_tail(argv, plan, selected, &profile);
+    auto [args, digest] = test_link(plan, package, target, digests);
+    LinkTarget link;
+    link.args = std::move(args);
+    add_link(argv, link, digest);
+    return {"cargo rustc", std::move(argv)};
 }
 
 }  // namespace
@@ -170,17 +249,7 @@ std::string package_spec(const PackageRecord& package) {
 std::vector<CargoCommand> cargo_step_commands(const Plan& plan, ColorChoice color,
                                               const std::vector<std::string>& link_digests) {
     std::vector<CargoCommand> commands;
-    Packages plain;
-    for (const auto& package : plan.packages) {
-        if (!is_special(plan, package))
-            plain.push_back(&package);
-    }
-    if (!plain.empty()) {
-        auto argv = common_arguments(plan, "build", color);
-        add_selection(argv, plain);
-        add_tail(argv, plan, plain);
-        commands.push_back({"cargo build", std::move(argv)});
-    }
+    add_plain_command(commands, plan, color, is_special, "build", {});
     for (const auto& package : plan.packages) {
         if (is_special(plan, package))
             add_special_commands(commands, plan, package, color, link_digests);
@@ -188,13 +257,21 @@ std::vector<CargoCommand> cargo_step_commands(const Plan& plan, ColorChoice colo
     return commands;
 }
 
-CargoCommand test_build_command(const Plan& plan, ColorChoice color) {
-    auto argv = common_arguments(plan, "test", color);
-    argv.emplace_back("--no-run");
-    const Packages selected = all_packages(plan);
-    add_selection(argv, selected);
-    add_tail(argv, plan, selected);
-    return {"cargo test --no-run", std::move(argv)};
+std::vector<CargoCommand> test_build_commands(const Plan& plan, ColorChoice color,
+                                              const LinkedTestTargets& linked,
+                                              const std::vector<std::string>& link_digests) {
+    std::vector<CargoCommand> commands;
+    add_plain_command(commands, plan, color, has_link_target, "test", {"--no-run"});
+    for (const auto& [name, targets] : linked) {
+        for (const auto* package : all_packages(plan)) {
+            if (package->name != name)
+                continue;
+            for (const auto& target : targets)
+                commands.push_back(
+                    test_program_command(plan, *package, target, color, link_digests));
+        }
+    }
+    return commands;
 }
 
 std::vector<std::string> doc_test_arguments(const Plan& plan, const PackageRecord& package) {

@@ -35,8 +35,24 @@ std::string package_spec(const PackageRecord& package);
 std::vector<CargoCommand> cargo_step_commands(const Plan& plan, ColorChoice color,
                                               const std::vector<std::string>& link_digests);
 
-// `cargo test --no-run` of the test step of `plan`.
-CargoCommand test_build_command(const Plan& plan, ColorChoice color);
+// A Rust target with tests: the library's (`--lib`), a program's (`--bin`) or an integration
+// test (`--test`).
+enum class TestTargetKind { lib, bin, test };
+struct TestTarget {
+    std::string name;
+    TestTargetKind kind = TestTargetKind::lib;
+};
+
+// The test targets of each package of `plan` that has link_target records, by package name.
+using LinkedTestTargets = std::vector<std::pair<std::string, std::vector<TestTarget>>>;
+
+// The commands that build the test programs of the test step of `plan`: one `cargo test
+// --no-run` of the packages without link_target records, and for each test target of the others
+// (`linked`) a `cargo rustc --profile test` (`bench` for a release profile) that links what the
+// package's library and the program link; `link_digests[i]` as for the cargo step.
+std::vector<CargoCommand> test_build_commands(const Plan& plan, ColorChoice color,
+                                              const LinkedTestTargets& linked,
+                                              const std::vector<std::string>& link_digests);
 
 // The arguments of `cargo test --doc` for `package` after `cargo`, up to the test arguments.
 std::vector<std::string> doc_test_arguments(const Plan& plan, const PackageRecord& package);

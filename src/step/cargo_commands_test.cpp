@@ -145,19 +145,50 @@ TEST(ColorChoice, FollowsNoColorThenClicolorForce) {
     }
 }
 
-TEST(TestBuildCommand, BuildsTheTestProgramsOfThePlansPackages) {
+TEST(TestBuildCommands, BuildsTheTestProgramsOfThePlansPackages) {
     Plan plan = base_plan();
     plan.packages = {package("a", {"fa"})};
     plan.features = {"a/fa", "other/x", "fb"};
-    EXPECT_EQ(
-        test_build_command(plan, ColorChoice::cargo_decides),
-        (CargoCommand{"cargo test --no-run",
-                      command_line("test", {"--no-run", "--package", "file:///w/a#a", "--release",
-                                            "--features", "fa,other/x", "--locked"})}));
+    EXPECT_EQ(test_build_commands(plan, ColorChoice::cargo_decides, {}, {}),
+              (std::vector<CargoCommand>{
+                  {"cargo test --no-run",
+                   command_line("test", {"--no-run", "--package", "file:///w/a#a", "--release",
+                                         "--features", "fa,other/x", "--locked"})}}));
     EXPECT_EQ(doc_test_arguments(plan, plan.packages[0]),
               (Arguments{"test", "--config", "/s/.cargo/config", "--manifest-path", "/w/Cargo.toml",
                          "--target", "x86_64-unknown-linux-gnu", "--doc", "--package",
                          "file:///w/a#a", "--release", "--features", "fa,other/x", "--locked"}));
+}
+
+TEST(TestBuildCommands, LinkTheTestProgramsOfALinkedPackageAsItsLibrary) {
+    Plan plan = base_plan();
+    plan.options = {};
+    plan.packages = {package("a"), package("b")};
+    plan.link_targets = {
+        {"a", "a", LinkKind::lib, {"-Clink-arg=/b/libc.a"}, {}},
+        {"tool", "a", LinkKind::bin, {"-Clink-arg=-lm"}, {}},
+    };
+    const LinkedTestTargets linked = {{"a",
+                                       {{"a", TestTargetKind::lib},
+                                        {"tool", TestTargetKind::bin},
+                                        {"it", TestTargetKind::test}}}};
+    const std::string spec = "file:///w/a#a";
+    auto rustc = [&](Arguments selection, Arguments args, std::string digest) {
+        Arguments rest = {"--package", spec};
+        rest.insert(rest.end(), selection.begin(), selection.end());
+        rest.insert(rest.end(), {"--profile", "bench", "--"});
+        rest.insert(rest.end(), args.begin(), args.end());
+        rest.insert(rest.end(), {"--cfg", "vandrel_link_inputs=\"" + digest + "\""});
+        return CargoCommand{"cargo rustc", command_line("rustc", rest)};
+    };
+    EXPECT_EQ(test_build_commands(plan, ColorChoice::cargo_decides, linked, {"d1", "d2"}),
+              (std::vector<CargoCommand>{
+                  {"cargo test --no-run",
+                   command_line("test", {"--no-run", "--package", "file:///w/b#b", "--release"})},
+                  rustc({"--lib"}, {"-Clink-arg=/b/libc.a"}, "d1"),
+                  rustc({"--bin", "tool"}, {"-Clink-arg=/b/libc.a", "-Clink-arg=-lm"}, "d1d2"),
+                  rustc({"--test", "it"}, {"-Clink-arg=/b/libc.a"}, "d1"),
+              }));
 }
 
 }  // namespace

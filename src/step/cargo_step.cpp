@@ -133,6 +133,11 @@ Result<void, StepError> expose_out_dirs(const Plan& plan, const CargoMessages& m
 bool add_sources(const Placed& placed, Prerequisites& prerequisites, const Notes& notes) {
     bool complete = true;
     for (std::size_t i = 0; i < placed.dep_info.size(); ++i) {
+        // The static and the shared library of one Rust target share their dep-info.
+        if (std::find(
+                placed.dep_info.begin(), placed.dep_info.begin() + static_cast<std::ptrdiff_t>(i),
+                placed.dep_info[i]) != placed.dep_info.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
         auto text = read_text(placed.dep_info[i]);
         const auto sources = text ? read_dep_info(text.value(), "") : std::vector<std::string>{};
         if (sources.empty()) {
@@ -148,8 +153,9 @@ bool add_sources(const Placed& placed, Prerequisites& prerequisites, const Notes
     return complete;
 }
 
-void add_inputs(const Plan& plan, const CargoMessages& messages, const Placed& placed,
-                const std::vector<std::string>& environment, Prerequisites& prerequisites) {
+void add_inputs(const Plan& plan, const fs::path& plan_file, const CargoMessages& messages,
+                const Placed& placed, const std::vector<std::string>& environment,
+                Prerequisites& prerequisites) {
     for (const auto& artifact : messages.artifacts) {
         if (is_path_package(artifact.package_id))
             prerequisites.add(artifact.manifest_path);
@@ -162,7 +168,8 @@ void add_inputs(const Plan& plan, const CargoMessages& messages, const Placed& p
         for (const auto& input : link.inputs)
             prerequisites.add(input);
     }
-    prerequisites.add((fs::path(plan.state) / "link.plan").string());
+    prerequisites.add(plan_file.string());
+    prerequisites.add((plan_file.parent_path() / "link.plan").string());
     if (plan.makefile) {
         // Makefiles know nothing of byproducts: a deleted copy is made again this way.
         for (const auto& artifact : plan.artifacts) {
@@ -207,10 +214,11 @@ std::string link_digest(const std::vector<std::string>& files) {
 }
 
 Result<void, StepError> run_cargo_step(const fs::path& plan_file, const Notes& notes) {
+    // The plan lies in the state folder, which holds the stamp.
+    const fs::path stamp = plan_file.parent_path() / "cargo.stamp";
+    VANDREL_TRY(remove_stamp(stamp));
     Plan plan;
     VANDREL_TRY_ASSIGN(plan, load_plan(plan_file, plan_file.parent_path() / "link.plan"));
-    const fs::path stamp = fs::path(plan.state) / "cargo.stamp";
-    VANDREL_TRY(remove_stamp(stamp));
     const auto environment = child_environment(process_environment(), plan.env);
     start_compiler_cache(plan, environment);
     std::string output;
@@ -230,7 +238,7 @@ Result<void, StepError> run_cargo_step(const fs::path& plan_file, const Notes& n
 
     Prerequisites prerequisites;
     const bool complete = add_sources(placed, prerequisites, notes);
-    add_inputs(plan, messages, placed, environment, prerequisites);
+    add_inputs(plan, plan_file, messages, placed, environment, prerequisites);
     return finish_step(plan, stamp, prerequisites, complete, notes);
 }
 

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 
+#include "metadata_query.h"
 #include "step/cargo_messages.h"
+#include "step/cargo_step.h"
 #include "step/ctest_script.h"
 #include "step/environment.h"
 #include "step/placing.h"
@@ -72,10 +76,13 @@ Result<std::vector<std::string>, StepError> list_tests(const TestRun& run,
     const auto& output = listing.value();
     if (!output.status.success()) {
         const auto& status = output.status;
+        std::string_view err = output.stderr_bytes;
+        if (err.ends_with('\n'))
+            err.remove_suffix(1);
         return failure(
-            StepError{fmt::format("Vandrel: listing the tests of {} failed ({}{}):\n{}", program,
+            StepError{fmt::format("Vandrel: listing the tests of {} failed ({}{}){}{}", program,
                                   status.kind == ChildStatus::Kind::signaled ? "signal " : "",
-                                  status.value, output.stderr_bytes)});
+                                  status.value, err.empty() ? "." : ":\n", err)});
     }
     return listed_tests(output.stdout_bytes.view());
 }
@@ -114,6 +121,21 @@ Result<void, StepError> add_program_tests(TestRun& run, const CompilerArtifact& 
     return {};
 }
 
+// What rustdoc gets for the doc tests of `package`, whose library links what its link_target
+// record says: the link arguments as RUSTDOCFLAGS, when no argument holds a blank.
+std::vector<std::string> doc_link_environment(const Plan& plan, const PackageRecord& package) {
+    std::vector<std::string> flags;
+    for (const auto& link : plan.link_targets) {
+        if (link.package == package.name && link.kind == LinkKind::lib)
+            flags.insert(flags.end(), link.args.begin(), link.args.end());
+    }
+    if (flags.empty() || std::any_of(flags.begin(), flags.end(), [](const std::string& flag) {
+            return flag.find_first_of(" \t") != std::string::npos;
+        }))
+        return {};
+    return {fmt::format("RUSTDOCFLAGS={}", fmt::join(flags, " "))};
+}
+
 void add_doc_tests(TestRun& run, const CompilerArtifact& artifact, const PackageRecord& package) {
     if (!artifact.doctest || !has_any(artifact.crate_types, doc_tested_types))
         return;
@@ -131,12 +153,57 @@ void add_doc_tests(TestRun& run, const CompilerArtifact& artifact, const Package
                      .fails_when_none_ran = false};
     entry.command.insert(entry.command.end(), plan.env.begin(), plan.env.end());
     entry.command.insert(entry.command.end(), plan.doc_env.begin(), plan.doc_env.end());
+    const auto link_environment = doc_link_environment(plan, package);
+    entry.command.insert(entry.command.end(), link_environment.begin(), link_environment.end());
     entry.command.push_back(plan.cargo);
     const auto arguments = doc_test_arguments(plan, package);
     entry.command.insert(entry.command.end(), arguments.begin(), arguments.end());
     entry.command.emplace_back("--");
     entry.command.insert(entry.command.end(), plan.test_args.begin(), plan.test_args.end());
     run.tests.push_back(std::move(entry));
+}
+
+// The kind of test program that cargo makes of a target of the kinds `kinds`, or none.
+std::optional<TestTargetKind> test_kind(std::span<const std::string_view> kinds) {
+    for (auto kind : kinds) {
+        if (std::find(std::begin(library_kinds), std::end(library_kinds), kind) !=
+            std::end(library_kinds))
+            return TestTargetKind::lib;
+        if (kind == "bin")
+            return TestTargetKind::bin;
+        if (kind == "test")
+            return TestTargetKind::test;
+    }
+    return std::nullopt;
+}
+
+// The test targets of the packages with link_target records, from `cargo metadata`; none when
+// no package has such a record.
+Result<LinkedTestTargets, StepError> linked_test_targets(const Plan& plan) {
+    LinkedTestTargets linked;
+    for (const auto& link : plan.link_targets) {
+        if (std::none_of(linked.begin(), linked.end(),
+                         [&](const auto& entry) { return entry.first == link.package; }))
+            linked.emplace_back(link.package, std::vector<TestTarget>{});
+    }
+    if (linked.empty())
+        return linked;
+    auto metadata = query_workspace_metadata(plan.cargo, plan.manifest);
+    if (!metadata) {
+        return failure(StepError{fmt::format("Vandrel: cargo metadata failed: {}",
+                                             debug_description(metadata.error()))});
+    }
+    for (auto& [name, targets] : linked) {
+        for (const auto& package : metadata.value().packages) {
+            if (package.name != name || !is_path_package(package.id))
+                continue;
+            for (const auto& target : package.targets) {
+                if (auto kind = test_kind(target.kind))
+                    targets.push_back(TestTarget{std::string(target.name), *kind});
+            }
+        }
+    }
+    return linked;
 }
 
 std::string package_list(const Plan& plan) {
@@ -184,15 +251,25 @@ std::vector<std::string> listed_tests(std::string_view output) {
 }
 
 Result<void, StepError> run_test_step(const fs::path& plan_file, const Notes& notes) {
+    // The plan lies in the state folder, which holds the stamp.
+    const fs::path stamp = plan_file.parent_path() / "tests.stamp";
+    VANDREL_TRY(remove_stamp(stamp));
     Plan plan;
     VANDREL_TRY_ASSIGN(plan, load_plan(plan_file));
-    const fs::path stamp = fs::path(plan.state) / "tests.stamp";
-    VANDREL_TRY(remove_stamp(stamp));
     const auto environment = child_environment(process_environment(), plan.env);
     const auto color =
         color_choice([&](const char* name) { return environment_value(environment, name); });
+    LinkedTestTargets linked;
+    VANDREL_TRY_ASSIGN(linked, linked_test_targets(plan));
+    std::vector<std::string> digests;
+    for (const auto& link : plan.link_targets)
+        digests.push_back(link_digest(link.inputs));
     std::string output;
-    VANDREL_TRY_ASSIGN(output, run_cargo(test_build_command(plan, color), plan.root, environment));
+    for (const auto& command : test_build_commands(plan, color, linked, digests)) {
+        std::string part;
+        VANDREL_TRY_ASSIGN(part, run_cargo(command, plan.root, environment));
+        output += part;
+    }
     (void)write_text(fs::path(plan.state) / "cargo-messages.json", output);
 
     TestRun run{.plan = plan, .environment = environment};
@@ -215,10 +292,15 @@ Result<void, StepError> run_test_step(const fs::path& plan_file, const Notes& no
     const bool complete = add_sources(run, prerequisites, notes);
     for (const auto& input : plan.inputs)
         prerequisites.add(input);
+    prerequisites.add(plan_file.string());
     if (!plan.cargo_stamp.empty())
         prerequisites.add(plan.cargo_stamp);
     for (const auto& file : cargo_setting_files(plan.root, cargo_home_of(environment)))
         prerequisites.add(file);
+    for (const auto& link : plan.link_targets) {
+        for (const auto& input : link.inputs)
+            prerequisites.add(input);
+    }
     return finish_step(plan, stamp, prerequisites, complete, notes);
 }
 

@@ -44,7 +44,7 @@ enum class ErrorStream { captured, inherited };
 // How `run_process` below starts the child: in `working_directory` (this process's when empty),
 // with exactly the `NAME=value` entries of `environment` (this process's when null).
 struct ProcessSetup {
-    std::string working_directory;
+    std::string working_directory{};
     const std::vector<std::string>* environment = nullptr;
     ErrorStream error_stream = ErrorStream::captured;
 };
