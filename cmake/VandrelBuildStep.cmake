@@ -326,6 +326,10 @@ function(_vandrel_add_step)
     _vandrel_genex_literal(program "${VANDREL_STEP_EXECUTABLE}")
     _vandrel_bracket_arguments(command "${program}\n${arg_COMMAND}\n${arg_PLAN}\n")
     _vandrel_bracket_arguments(byproducts "${arg_BYPRODUCTS}")
+    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.26)
+        # Where COMMENT takes generator expressions: a workspace may be named like one.
+        _vandrel_genex_literal(arg_COMMENT "${arg_COMMENT}")
+    endif()
     _vandrel_bracket_arguments(comment "${arg_COMMENT}\n")
     # The console pool: cargo's progress and colours reach the terminal while other jobs run.
     set(options "COMMAND${command} BYPRODUCTS${byproducts} USES_TERMINAL COMMENT${comment} VERBATIM")
