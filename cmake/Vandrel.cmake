@@ -147,7 +147,10 @@ Commands
   (``cargo-step.plan`` in the import's folder below ``_vandrel``): one
   ``cargo build`` with a ``--package`` for each imported package, so that
   cargo builds the crates in parallel, and a ``cargo rustc`` for each Rust
-  target that links CMake libraries.  The step runs only when one of its
+  target that links CMake libraries.  The build names it "Building the Rust
+  targets of <name> with cargo", with ``<name>`` the call's ``CRATES``, else
+  the folder of its manifest, and ``for <triple>`` when its ``TARGET`` chose
+  one.  The step runs only when one of its
   inputs changed since it last succeeded, or when it never did; a build
   without changes therefore starts no cargo.  Its inputs are:
 
@@ -509,7 +512,7 @@ function(vandrel_import_crate)
         "${arg_NO_DEFAULT_FEATURES}" "${arg_RUSTFLAGS}" ${arg_CARGO_ARGS})
     _vandrel_common_entries(common "${root}" "${manifest}" "${_vandrel_import_config_state}"
         "${triple}" "${options}" ${arg_ENVIRONMENT})
-    _vandrel_import_name(name "${root}" "${arg_CRATES}" "${arg_TARGET}" "${triple}")
+    _vandrel_import_name(name "${manifest}" "${arg_CRATES}" "${arg_TARGET}" "${triple}")
     set(all ALL)
     if(arg_EXCLUDE_FROM_ALL)
         set(all "")

@@ -245,13 +245,14 @@ function(_vandrel_add_cargo_step)
 endfunction()
 
 # Sets `out_var` to the name of an import in its step's message, which tells two imports of one
-# workspace apart: its CRATES, else the folder name of the workspace at `root`; with the Rust
-# target when its TARGET chose one.
-function(_vandrel_import_name out_var root crates target triple)
+# workspace apart: its CRATES, else the folder name of its `manifest`; with the Rust target when
+# its TARGET chose one.
+function(_vandrel_import_name out_var manifest crates target triple)
     if(crates)
         list(JOIN crates ", " name)
     else()
-        cmake_path(GET root FILENAME name)
+        cmake_path(GET manifest PARENT_PATH folder)
+        cmake_path(GET folder FILENAME name)
     endif()
     if(NOT target STREQUAL "")
         string(APPEND name " for ${triple}")
