@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <system_error>
 
 #include "metadata_query.h"
 #include "step/cargo_messages.h"
@@ -250,7 +251,9 @@ std::vector<std::string> listed_tests(std::string_view output) {
     return tests;
 }
 
-Result<void, StepError> run_test_step(const fs::path& plan_file, const Notes& notes) {
+Result<void, StepError> run_test_step(const fs::path& plan_path, const Notes& notes) {
+    std::error_code error;
+    const fs::path plan_file = fs::absolute(plan_path, error);
     // The plan lies in the state folder, which holds the stamp.
     const fs::path stamp = plan_file.parent_path() / "tests.stamp";
     VANDREL_TRY(remove_stamp(stamp));
