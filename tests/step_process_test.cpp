@@ -129,6 +129,47 @@ TEST(CargoStep, RunsCargoInTheRootAndPlacesWhatItBuilt) {
                   (layout.state() / "cargo-step.plan").string() + "\n");
 }
 
+TEST(CargoStep, TracksCargosSettingsOfEveryFolderUpAndOfCargoHome) {
+    StepLayout layout;
+    const fs::path home = layout.root() / "cargo-home";
+    const std::vector<fs::path> settings = {layout.ws() / ".cargo" / "config.toml",
+                                            layout.ws() / "rust-toolchain.toml",
+                                            layout.root() / ".cargo" / "config",
+                                            layout.root() / "rust-toolchain", home / "config.toml"};
+    for (const auto& file : settings) {
+        fs::create_directories(file.parent_path());
+        write_file(file, "");
+    }
+    // Under Ninja, what lies below the top build folder is named relative to it.
+    layout.write_plan("depfile_target state/cargo.stamp\ntop_build_dir " + layout.root().string() +
+                      "\nmakefile 1\n");
+    FakeCargo cargo;
+    ASSERT_EQ(run_cargo_step(layout, cargo).status, success_status);
+    EXPECT_EQ(read_file(layout.state() / "cargo.stamp.d"),
+              "state/cargo.stamp: \\\n  ws/a/src/lib.rs \\\n  ws/.cargo/config.toml \\\n"
+              "  ws/rust-toolchain.toml \\\n  .cargo/config \\\n  rust-toolchain \\\n"
+              "  cargo-home/config.toml \\\n  state/cargo-step.plan \\\n  dest/liba.a\n");
+}
+
+TEST(CargoStep, ExposesTheBuildScriptOutputAndWhatItLinks) {
+    StepLayout layout;
+    layout.write_plan();
+    const fs::path out_dir = layout.artifacts() / "build" / "a-0123" / "out";
+    fs::create_directories(out_dir);
+    FakeCargo cargo;
+    cargo.prints(
+        R"({"reason":"build-script-executed","package_id":"path+file://)" +
+        (layout.ws() / "a").string() +
+        R"(#0.1.0","linked_libs":["ssl","static=bundled"],"linked_paths":["native=/opt/l"],)"
+        R"("cfgs":[],"env":[],"out_dir":")" +
+        out_dir.string() + "\"}\n");
+    ASSERT_EQ(run_cargo_step(layout, cargo).status, success_status);
+    EXPECT_EQ(fs::read_symlink(layout.state() / "out" / "a"), out_dir);
+    EXPECT_EQ(read_file(layout.state() / "native" / "a.ld"),
+              "/* What the build scripts of the workspace link. */\nSEARCH_DIR(\"/opt/l\")\n"
+              "INPUT(-lssl)\n");
+}
+
 TEST(CargoStep, ChoosesTheColourFromTheEnvironment) {
     struct Row {
         std::vector<EnvironmentVariable> environment;
