@@ -41,8 +41,9 @@ std::vector<std::string> cargo_setting_files(const std::filesystem::path& root,
 // CARGO_HOME of `environment`, or ~/.cargo.
 std::filesystem::path cargo_home_of(const std::vector<std::string>& environment);
 
-// Ends a step: unless `complete` or some path of `prerequisites` that exists cannot be tracked
-// (which a note says), writes `<stamp>.d` naming those that exist and touches `stamp`.
+// Ends a step: when it is `complete` and the build tool can track every path of `prerequisites`
+// that exists, writes `<stamp>.d` naming those and touches `stamp`; otherwise the stamp stays
+// missing, and a note names a path that cannot be tracked.
 Result<void, StepError> finish_step(const Plan& plan, const std::filesystem::path& stamp,
                                     const Prerequisites& prerequisites, bool complete,
                                     const Notes& notes);
