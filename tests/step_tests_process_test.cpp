@@ -95,7 +95,8 @@ TEST(TestStep, FailsWhenAProgramCannotListItsTests) {
 TEST(TestStep, LinksTheTestProgramsOfALinkedLibraryWithCargoRustc) {
     TestLayout layout;
     layout.write_test_plan(
-        "link_target a\nlink_package a\nlink_kind lib\nlink_arg -Clink-arg=/c/libc.a\n");
+        "link_target a\nlink_package a\nlink_kind lib\nlink_arg -Clink-arg=/c/libc.a\n"
+        "link_arg -Clink-arg=/c d/libd.a\n");
     const std::string a = (layout.ws() / "a").string();
     FakeCargo cargo;
     cargo.prints_in_run(
@@ -105,13 +106,14 @@ TEST(TestStep, LinksTheTestProgramsOfALinkedLibraryWithCargoRustc) {
                R"({"name":"it","kind":["test"]},{"name":"x","kind":["example"]}]}],)"
                R"("workspace_members":[],"workspace_root":"/ws","version":1})"
                "\n");
+    cargo.prints_in_run(2, layout.messages());
     const VandrelRun run = run_vandrel({"tests", layout.test_plan().string()}, cargo);
     ASSERT_EQ(run.status, success_status) << run.err;
     const auto runs = cargo.runs();
-    ASSERT_EQ(runs.size(), 3u);
+    ASSERT_EQ(runs.size(), 5u);
     EXPECT_EQ(runs[0].arguments.at(0), "metadata");
-    const std::vector<std::string> link = {"--profile", "test", "--", "-Clink-arg=/c/libc.a",
-                                           "--cfg"};
+    const std::vector<std::string> link = {
+        "--profile", "test", "--", "-Clink-arg=/c/libc.a", "-Clink-arg=/c d/libd.a", "--cfg"};
     auto rustc = [&](std::vector<std::string> selection) {
         return with(with(with(with({"rustc"}, layout.common_arguments()),
                               {"--package", "file://" + a + "#a"}),
@@ -124,6 +126,11 @@ TEST(TestStep, LinksTheTestProgramsOfALinkedLibraryWithCargoRustc) {
     };
     EXPECT_EQ(without_digest(runs[1].arguments), rustc({"--lib"}));
     EXPECT_EQ(without_digest(runs[2].arguments), rustc({"--test", "it"}));
+    // The doc tests link the same, through rustdoc's flags in cargo's encoding.
+    EXPECT_NE(read_file(layout.script())
+                  .find("[[CARGO_ENCODED_RUSTDOCFLAGS=-Clink-arg=/c/libc.a\x1f-Clink-arg=/c "
+                        "d/libd.a]]"),
+              std::string::npos);
 }
 
 }  // namespace
