@@ -182,6 +182,12 @@ TEST(CargoStep, FailsWithOneMessageAndNoStamp) {
          },
          "Vandrel: <plan>, line 13: unknown key \"bogus_key\"; the plan was written by another "
          "version of Vandrel, or by hand.\n"},
+        {"no destination",
+         [](const StepLayout& layout, FakeCargo&) {
+             write_file(layout.plan(), layout.common_lines());
+         },
+         "Vandrel: <plan> has no destination entry; the plan was written by another version of "
+         "Vandrel, or by hand.\n"},
         {"a link record outside its record",
          [](const StepLayout& layout, FakeCargo&) {
              write_file(layout.state() / "link.plan", "link_arg -lz\n");

@@ -221,6 +221,10 @@ Result<void, StepError> run_cargo_step(const fs::path& plan_path, const Notes& n
     VANDREL_TRY(remove_stamp(stamp));
     Plan plan;
     VANDREL_TRY_ASSIGN(plan, load_plan(plan_file, plan_file.parent_path() / "link.plan"));
+    VANDREL_TRY(check_required(plan_file, {{"root", plan.root},
+                                           {"cargo", plan.cargo},
+                                           {"state", plan.state},
+                                           {"destination", plan.destination}}));
     const auto environment = child_environment(process_environment(), plan.env);
     start_compiler_cache(plan, environment);
     std::string output;

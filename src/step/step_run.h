@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,16 @@ using Notes = std::function<void(std::string_view)>;
 // and the line.
 Result<Plan, StepError> load_plan(const std::filesystem::path& file,
                                   const std::filesystem::path& extra = {});
+
+// An entry that a step cannot do without: its key and the value the plan gave it.
+struct RequiredEntry {
+    std::string_view key;
+    const std::string& value;
+};
+
+// An error naming the first of `entries` that `file` left empty or out.
+Result<void, StepError> check_required(const std::filesystem::path& file,
+                                       std::initializer_list<RequiredEntry> entries);
 
 // Runs `command` in `root` with `environment`, its standard error the step's own; its standard
 // output, or an error after cargo's own messages.

@@ -264,6 +264,11 @@ Result<void, StepError> run_test_step(const fs::path& plan_path, const Notes& no
     VANDREL_TRY(remove_stamp(stamp));
     Plan plan;
     VANDREL_TRY_ASSIGN(plan, load_plan(plan_file));
+    VANDREL_TRY(check_required(plan_file, {{"root", plan.root},
+                                           {"cargo", plan.cargo},
+                                           {"state", plan.state},
+                                           {"cmake", plan.cmake},
+                                           {"script", plan.script}}));
     const auto environment = child_environment(process_environment(), plan.env);
     const auto color =
         color_choice([&](const char* name) { return environment_value(environment, name); });
