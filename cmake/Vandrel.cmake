@@ -518,8 +518,8 @@ function(vandrel_import_crate)
         set(all "")
     endif()
     _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} NAME "${name}"
-        STATE "${state}" ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}"
-        TRIPLE "${triple}" COMMON "${common}" PACKAGE_ENTRIES "${_vandrel_import_package_entries}"
+        STATE "${state}" ROOT "${root}" PROFILE "${arg_PROFILE}" COMMON "${common}"
+        PACKAGE_ENTRIES "${_vandrel_import_package_entries}"
         MANIFESTS "${_vandrel_import_manifests}" ARTIFACTS ${_vandrel_import_artifacts})
     _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
         "${_vandrel_import_manifests}")

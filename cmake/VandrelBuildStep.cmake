@@ -182,16 +182,16 @@ function(_vandrel_option_entries out_var features all_features no_default_featur
 endfunction()
 
 # Creates the target DRIVER (part of ALL when ALL is given), which runs the cargo step of the
-# import called NAME: `vandrel-step cargo` with the plan it writes here for each configuration.
-# COMMON holds the plan entries that the import's steps share, OPTIONS those of the import's
-# cargo options, PACKAGE_ENTRIES the imported packages' records, and ARTIFACTS the records
-# `<rust target>|<kind>|<package>|<file>` of the files placed next to the imported targets.
-# Where the generator reads a DEPFILE, the step runs only when one of its inputs changed.
+# import called NAME, whose state lies in STATE: `vandrel-step cargo` with the plan it writes
+# here for each configuration.  COMMON holds the plan entries that the import's steps share,
+# PACKAGE_ENTRIES the imported packages' records, MANIFESTS their manifests (lines), and
+# ARTIFACTS the records `<rust target>|<kind>|<package>|<file>` of the files placed next to the
+# imported targets.  Where the generator reads a DEPFILE, the step runs only when one of its
+# inputs changed.
 function(_vandrel_add_cargo_step)
     cmake_parse_arguments(PARSE_ARGV 0 arg "ALL"
-        "DRIVER;NAME;STATE;ROOT;MANIFEST;PROFILE;TRIPLE;COMMON;PACKAGE_ENTRIES;MANIFESTS"
-        "ARTIFACTS")
-    foreach(value IN ITEMS STATE ROOT MANIFEST COMMON PACKAGE_ENTRIES MANIFESTS)
+        "DRIVER;NAME;STATE;ROOT;PROFILE;COMMON;PACKAGE_ENTRIES;MANIFESTS" "ARTIFACTS")
+    foreach(value IN ITEMS STATE ROOT COMMON PACKAGE_ENTRIES MANIFESTS)
         # The parsed value keeps a semicolon of a path escaped.
         string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
     endforeach()
