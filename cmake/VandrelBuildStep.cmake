@@ -201,19 +201,8 @@ function(_vandrel_add_cargo_step)
     if(multi_config)
         string(APPEND destination "/$<CONFIG>")
     endif()
-    # Lines, not a list: a path may hold a semicolon or a bracket.
-    set(byproducts "")
-    set(artifact_entries "")
-    foreach(artifact IN LISTS arg_ARTIFACTS)
-        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|](.*)$" artifact "${artifact}")
-        string(APPEND artifact_entries "artifact ${CMAKE_MATCH_1}\nkind ${CMAKE_MATCH_2}\n"
-            "artifact_package ${CMAKE_MATCH_3}\nfile ${CMAKE_MATCH_4}\n")
-        string(APPEND byproducts "${destination}/${CMAKE_MATCH_4}\n")
-        if(CMAKE_MATCH_2 STREQUAL "static")
-            string(APPEND byproducts "${config_state}/native/${CMAKE_MATCH_1}.ld\n")
-        endif()
-    endforeach()
-
+    _vandrel_artifact_entries(artifact_entries byproducts "${destination}" "${config_state}"
+        ${arg_ARTIFACTS})
     set(plan "${config_state}/cargo-step.plan")
     set(stamp "${config_state}/cargo.stamp")
     _vandrel_profile_entries(profile "${arg_PROFILE}")
@@ -242,6 +231,26 @@ function(_vandrel_add_cargo_step)
         CONFIG_STATE "${config_state}" ROOT "${arg_ROOT}" COMMON "${arg_COMMON}"
         PROFILE_ENTRIES "${profile}" STAMP "${stamp}"
         INPUTS "${inputs}input ${config_state}/.cargo/config\n")
+endfunction()
+
+# Sets `entries_var` to the plan records of the artifacts in ARGN (records
+# `<rust target>|<kind>|<package>|<file>`) and `byproducts_var` to what the step writes for them,
+# a path a line (a list cannot hold one with a semicolon or a bracket): the placed files in
+# `destination` and, for a static library, its linker script in `config_state`.
+function(_vandrel_artifact_entries entries_var byproducts_var destination config_state)
+    set(entries "")
+    set(byproducts "")
+    foreach(artifact IN LISTS ARGN)
+        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|](.*)$" artifact "${artifact}")
+        string(APPEND entries "artifact ${CMAKE_MATCH_1}\nkind ${CMAKE_MATCH_2}\n"
+            "artifact_package ${CMAKE_MATCH_3}\nfile ${CMAKE_MATCH_4}\n")
+        string(APPEND byproducts "${destination}/${CMAKE_MATCH_4}\n")
+        if(CMAKE_MATCH_2 STREQUAL "static")
+            string(APPEND byproducts "${config_state}/native/${CMAKE_MATCH_1}.ld\n")
+        endif()
+    endforeach()
+    set(${entries_var} "${entries}" PARENT_SCOPE)
+    set(${byproducts_var} "${byproducts}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to the name of an import in its step's message, which tells two imports of one
