@@ -427,6 +427,7 @@ cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelQueries.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelChecks.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelPlanText.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelBuildStep.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelRustTarget.cmake")
 
