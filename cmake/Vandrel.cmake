@@ -573,7 +573,7 @@ function(_add_cargo_build)
         # Lines, not a list: a path may hold a semicolon or a bracket.
         string(APPEND _vandrel_import_manifests "${manifest}\n")
         cmake_path(GET manifest PARENT_PATH package_dir)
-        _vandrel_plan_paths(package_dir package_dir "${package_dir}")
+        _vandrel_plan_path(package_dir package_dir "${package_dir}")
         string(APPEND _vandrel_import_package_entries "package ${arg_PACKAGE}\n${package_dir}")
         # For the test step of the package.
         set_property(GLOBAL PROPERTY "_VANDREL_PACKAGE_ENTRIES_${arg_PACKAGE}"

@@ -159,7 +159,7 @@ function(_vandrel_add_cargo_step)
         string(APPEND text "makefile 1\n")
     endif()
     if(NOT VANDREL_RUSTC_WRAPPER STREQUAL "")
-        _vandrel_plan_paths(wrapper rustc_wrapper "${VANDREL_RUSTC_WRAPPER}")
+        _vandrel_plan_path(wrapper rustc_wrapper "${VANDREL_RUSTC_WRAPPER}")
         string(APPEND text "${wrapper}")
     endif()
     file(GENERATE OUTPUT "${plan}" CONTENT "${text}${arg_PACKAGE_ENTRIES}${artifact_entries}")
@@ -215,14 +215,14 @@ endfunction()
 # otherwise run whichever rustc is), VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, what a cross build
 # gives the build scripts, then the import's ENVIRONMENT in ARGN.
 function(_vandrel_common_entries out_var root manifest config_state triple options)
-    _vandrel_plan_paths(paths root "${root}")
-    _vandrel_plan_paths(cargo cargo "${VANDREL_CARGO}")
-    _vandrel_plan_paths(manifest manifest "${manifest}")
+    _vandrel_plan_path(paths root "${root}")
+    _vandrel_plan_path(cargo cargo "${VANDREL_CARGO}")
+    _vandrel_plan_path(manifest manifest "${manifest}")
     set(environment "")
     if(NOT DEFINED ENV{RUSTC})
         _vandrel_rustc_beside_cargo(rustc)
         if(rustc)
-            _vandrel_plan_paths(rustc env "RUSTC=${rustc}")
+            _vandrel_plan_path(rustc env "RUSTC=${rustc}")
             string(APPEND environment "${rustc}")
         endif()
     endif()
@@ -312,14 +312,16 @@ function(_vandrel_add_stamp_command arguments)
 endfunction()
 cmake_policy(POP)
 
-# Sets `out_var` to the plan entries of the files that decide what cargo builds besides the
-# sources, the files that `vandrel-step` finds itself and the module's own: the workspace's
-# manifest and lock file and the imported packages' manifests, the lines of `manifests`.
+# Sets `out_var` to the `input` entries of the files that decide what cargo builds and that the
+# module knows (`vandrel-step` adds the sources, cargo's configuration and toolchain files and the
+# manifests of the path packages that cargo built): the workspace's manifest and lock file and
+# the imported packages' manifests, the lines of `manifests`.
 function(_vandrel_step_inputs out_var root manifests)
-    _vandrel_plan_paths(inputs input "${root}/Cargo.toml" "${root}/Cargo.lock")
+    _vandrel_plan_path(manifest input "${root}/Cargo.toml")
+    _vandrel_plan_path(lock input "${root}/Cargo.lock")
     _vandrel_genex_literal(manifests "${manifests}")
     string(REGEX REPLACE "([^\n]+)\n" "input \\1\n" manifests "${manifests}")
-    set(${out_var} "${inputs}${manifests}" PARENT_SCOPE)
+    set(${out_var} "${manifest}${lock}${manifests}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to whether this generator takes a DEPFILE for custom commands.

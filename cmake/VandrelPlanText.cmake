@@ -52,17 +52,11 @@ function(_vandrel_plan_entry out_var key value)
     set(${out_var} "$<$<NOT:$<STREQUAL:${value},>>:${key} ${value}\n>" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to one plan entry `<key> <path>` for each path in ARGN, paths written as they
-# are; a path cannot hold a line break (see _vandrel_check_path).
-function(_vandrel_plan_paths out_var key)
-    set(text "")
-    foreach(index RANGE 2 ${ARGC})
-        if(index LESS ARGC)
-            _vandrel_genex_literal(path "${ARGV${index}}")
-            string(APPEND text "${key} ${path}\n")
-        endif()
-    endforeach()
-    set(${out_var} "${text}" PARENT_SCOPE)
+# Sets `out_var` to the plan entry `<key> <path>`, with `path` written as it is; a path cannot
+# hold a line break (see _vandrel_check_path).
+function(_vandrel_plan_path out_var key path)
+    _vandrel_genex_literal(path "${path}")
+    set(${out_var} "${key} ${path}\n" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to the lines of `lines` as bracket arguments of CMake code, which read each line
