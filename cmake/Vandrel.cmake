@@ -150,9 +150,9 @@ Commands
   target that links CMake libraries.  The build names it "Building the Rust
   targets of <name> with cargo", with ``<name>`` the call's ``CRATES``, else
   the folder of its manifest, and ``for <triple>`` when its ``TARGET`` chose
-  one.  The step runs only when one of its
-  inputs changed since it last succeeded, or when it never did; a build
-  without changes therefore starts no cargo.  Its inputs are:
+  one.  The step runs only when one of its inputs changed since it last
+  succeeded, or when it never did; a build without changes therefore starts
+  no cargo.  Its inputs are:
 
   - the sources that cargo lists in the dep-info files of the built targets;
   - the workspace's ``Cargo.toml`` and ``Cargo.lock``, the ``Cargo.toml`` of
@@ -273,8 +273,8 @@ Commands
   CTest reads in the current directory.  Like the cargo step, it runs only
   when a Rust input changed, and it runs after the import's cargo step of the
   configuration and again whenever that ran; it is part of ``all`` unless
-  the import is ``EXCLUDE_FROM_ALL``.  Before the first build, CTest knows one failing
-  test, ``<package>::NOT_BUILT``.
+  the import is ``EXCLUDE_FROM_ALL``.  Before the first build, CTest knows
+  one failing test, ``<package>::NOT_BUILT``.
 
   ``PROFILE <name>``
     Build the test programs with this cargo profile.  By default they are
