@@ -1,11 +1,12 @@
 # vandrel_add_tests(), documented in Vandrel.cmake, which includes this file.
 #
 # Like gtest_discover_tests(), the tests are found by the build: a step per call and
-# configuration runs `cargo test --no-run` with the import's configuration folder, so into the
-# import's own target directory, lists the tests of every test program it built, and writes a
-# CTest script of one test per Rust test.  The step keeps a stamp with a depfile, as the cargo
-# step does, so that it runs only when a Rust input changed.  CTest includes the script through
-# the directory's TEST_INCLUDE_FILES.
+# configuration, `vandrel-step tests` with the plan written here, runs `cargo test --no-run`
+# with the import's configuration folder, so into the import's own target directory, lists the
+# tests of every test program it built, and writes a CTest script of one test per Rust test.
+# The step keeps a stamp with a depfile, as the cargo step does, so that it runs only when a Rust
+# input changed or the cargo step ran.  CTest includes the script through the directory's
+# TEST_INCLUDE_FILES.
 include_guard(GLOBAL)
 
 function(vandrel_add_tests)
