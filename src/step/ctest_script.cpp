@@ -25,8 +25,10 @@ std::string environment_list(const std::vector<std::string>& environment) {
 std::string test_text(const CTestEntry& test) {
     const std::string name = bracket_argument(test.name);
     std::string text = "add_test(" + name;
-    for (const auto& argument : test.command)
-        text += " " + bracket_argument(argument);
+    for (const auto& argument : test.command) {
+        text += ' ';
+        text += bracket_argument(argument);
+    }
     text += ")\n";
     text += fmt::format("set_tests_properties({} PROPERTIES WORKING_DIRECTORY {}\n", name,
                         bracket_argument(test.working_directory));
