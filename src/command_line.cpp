@@ -18,9 +18,11 @@ const CLI::Option* named_option(const CLI::App& app, std::string_view word) {
     return nullptr;
 }
 
+// The subcommand of `app` that `word` names; an option group, which has no name, is none.
 const CLI::App* named_subcommand(const CLI::App& app, std::string_view word) {
-    auto found = app.get_subcommands(
-        [word](const CLI::App* subcommand) { return subcommand->check_name(std::string(word)); });
+    auto found = app.get_subcommands([word](const CLI::App* subcommand) {
+        return !subcommand->get_name().empty() && subcommand->check_name(std::string(word));
+    });
     return found.empty() ? nullptr : found.front();
 }
 

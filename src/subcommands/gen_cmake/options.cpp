@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "fatal.h"
+#include "util/quoted.h"
 #include "util/utf8.h"
 
 namespace vandrel {
@@ -34,6 +35,25 @@ std::optional<std::vector<std::string_view>> list_value(const CLI::Option& optio
     for (std::string_view value : values)
         checked_text(option, value);
     return values;
+}
+
+// The crate types that `--crate-types` names; any other value stops the run.
+std::optional<LibraryTypes> library_types(const CLI::Option& option) {
+    auto values = list_value(option);
+    if (!values)
+        return std::nullopt;
+    LibraryTypes types;
+    for (std::string_view value : *values) {
+        if (value == "staticlib") {
+            types.staticlib = true;
+        } else if (value == "cdylib") {
+            types.cdylib = true;
+        } else {
+            fatal(fmt::format("{} takes staticlib and cdylib, not {}", option.get_name(),
+                              quoted(value)));
+        }
+    }
+    return types;
 }
 
 }  // namespace
@@ -67,6 +87,13 @@ GenCmakeCommand gen_cmake_subcommand() {
     command.no_default_libraries = add_single_flag(
         app, "--no-default-libraries",
         "Do not include libraries usually included by default. Use for no-std crates");
+    // For the module only: in an option group without a name, which the help leaves out. (An
+    // option of the group "" would be left out too, but would add a blank line to the help.)
+    CLI::Option_group& module_options = *app.add_option_group("");
+    command.crate_types = add_list_option(module_options, "--crate-types", "types",
+                                          "Imports every library as these crate types");
+    command.package_facts = add_single_option(module_options, "--package-facts", "FILE",
+                                              "Writes what the module needs of each package");
     return command;
 }
 
@@ -82,6 +109,8 @@ GenerationOptions read_generation_options(const GenCmakeCommand& command) {
     options.profile = single_value(*command.profile);
     options.out_file = single_value(*command.out_file);
     options.no_default_libraries = command.no_default_libraries->count() > 0;
+    options.library_types = library_types(*command.crate_types);
+    options.package_facts = single_value(*command.package_facts);
     return options;
 }
 
