@@ -40,7 +40,7 @@ endfunction()
 # of its crate types.  Their folders and features, which may hold any character, are left to the
 # cargo step, which reads the file itself.
 function(_vandrel_read_package_facts prefix file)
-    file(STRINGS "${file}" entries REGEX "^(package|library|library_types) ")
+    file(STRINGS "${file}" entries ENCODING UTF-8 REGEX "^(package|library|library_types) ")
     set(packages "")
     foreach(entry IN LISTS entries)
         string(REGEX MATCH "^([a-z_]+) (.*)$" entry "${entry}")
