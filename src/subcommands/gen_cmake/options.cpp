@@ -13,10 +13,15 @@
 namespace vandrel {
 namespace {
 
+// The name of `option` in messages: its long name, which the parser tells of a hidden option too.
+std::string message_name(const CLI::Option& option) {
+    return "--" + option.get_lnames().front();
+}
+
 // Stops the run when a value of `option` is not UTF-8; returns `value` otherwise.
 std::string_view checked_text(const CLI::Option& option, std::string_view value) {
     if (auto error = find_utf8_error(value)) {
-        fatal(fmt::format("The value of {} is not valid UTF-8", option.get_name()),
+        fatal(fmt::format("The value of {} is not valid UTF-8", message_name(option)),
               debug_description(*error));
     }
     return value;
@@ -49,7 +54,7 @@ std::optional<LibraryTypes> library_types(const CLI::Option& option) {
         } else if (value == "cdylib") {
             types.cdylib = true;
         } else {
-            fatal(fmt::format("{} takes staticlib and cdylib, not {}", option.get_name(),
+            fatal(fmt::format("{} takes staticlib and cdylib, not {}", message_name(option),
                               quoted(value)));
         }
     }
@@ -87,13 +92,14 @@ GenCmakeCommand gen_cmake_subcommand() {
     command.no_default_libraries = add_single_flag(
         app, "--no-default-libraries",
         "Do not include libraries usually included by default. Use for no-std crates");
-    // For the module only: in an option group without a name, which the help leaves out. (An
-    // option of the group "" would be left out too, but would add a blank line to the help.)
-    CLI::Option_group& module_options = *app.add_option_group("");
-    command.crate_types = add_list_option(module_options, "--crate-types", "types",
-                                          "Imports every library as these crate types");
-    command.package_facts = add_single_option(module_options, "--package-facts", "FILE",
-                                              "Writes what the module needs of each package");
+    // For the module only: in the group "", which the help leaves out.
+    app.formatter(std::make_shared<HiddenOptionsFormatter>());
+    command.crate_types =
+        add_list_option(app, "--crate-types", "types", "Imports every library as these crate types")
+            ->group("");
+    command.package_facts = add_single_option(app, "--package-facts", "FILE",
+                                              "Writes what the module needs of each package")
+                                ->group("");
     return command;
 }
 
