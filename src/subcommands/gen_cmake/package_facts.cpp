@@ -24,7 +24,7 @@ Result<void, std::string> add_entry(std::string& text, const PackageRecord& pack
             "facts cannot hold. Leave that package out with CRATES.",
             quoted(package.name), key, quoted(value)));
     }
-    fmt::format_to(std::back_inserter(text), "{} {}\n", key, value);
+    text.append(key).append(1, ' ').append(value).append(1, '\n');
     return {};
 }
 
