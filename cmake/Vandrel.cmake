@@ -113,8 +113,9 @@ Commands
     ``cmake --install`` finds every imported artifact.
 
   For each library target that cargo builds as ``staticlib`` or ``cdylib``
-  the command defines, with ``<name>`` the Cargo target name (for a library
-  cargo's own spelling, with ``_`` for ``-``):
+  (with ``CRATE_TYPES``, for each library but a procedural macro, in the
+  types given) the command defines, with ``<name>`` the Cargo target name
+  (for a library cargo's own spelling, with ``_`` for ``-``):
 
   ``<name>-static``
     An imported static library, linked together with the system libraries
