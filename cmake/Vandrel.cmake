@@ -36,6 +36,7 @@ Commands
     vandrel_import_crate(
       MANIFEST_PATH <path>
       [CRATES <name>...]
+      [CRATE_TYPES <type>...]
       [PROFILE <name>]
       [TARGET <triple> | TARGET HOST]
       [FEATURES <feature>...]
@@ -54,7 +55,18 @@ Commands
 
   ``CRATES <name>...``
     Import only these members of the workspace.  By default every member
-    is imported.
+    is imported.  A member whose library cargo builds only as a Rust
+    library (an ``rlib``), and that has no ``bin``, imports nothing: the
+    configure step warns of it, and of such members of a workspace import
+    without ``CRATES`` that imports nothing at all.
+
+  ``CRATE_TYPES <type>...``
+    Build and import the library of every imported package as these crate
+    types, ``staticlib``, ``cdylib`` or both, whatever its manifest says:
+    a library that cargo builds only for Rust becomes usable from C and
+    C++ without a change of its ``Cargo.toml``.  A procedural macro is
+    left as it is.  The cargo step builds those libraries with
+    ``cargo rustc --crate-type``, which needs cargo 1.64 or newer.
 
   ``PROFILE <name>``
     Build every configuration with this cargo profile, which may be a
@@ -102,8 +114,9 @@ Commands
     ``cmake --install`` finds every imported artifact.
 
   For each library target that cargo builds as ``staticlib`` or ``cdylib``
-  the command defines, with ``<name>`` the Cargo target name (for a library
-  cargo's own spelling, with ``_`` for ``-``):
+  (with ``CRATE_TYPES``, for each library but a procedural macro, in the
+  types given) the command defines, with ``<name>`` the Cargo target name
+  (for a library cargo's own spelling, with ``_`` for ``-``):
 
   ``<name>-static``
     An imported static library, linked together with the system libraries
@@ -453,7 +466,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/VandrelInstall.cmake")
 function(vandrel_import_crate)
     cmake_parse_arguments(PARSE_ARGV 0 arg
         "NO_DEFAULT_LIBRARIES;ALL_FEATURES;NO_DEFAULT_FEATURES;EXCLUDE_FROM_ALL"
-        "MANIFEST_PATH;PROFILE;TARGET" "CRATES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
+        "MANIFEST_PATH;PROFILE;TARGET"
+        "CRATES;CRATE_TYPES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "Vandrel: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -464,6 +478,7 @@ function(vandrel_import_crate)
         message(FATAL_ERROR "Vandrel: MANIFEST_PATH is required: give the "
             "Cargo.toml of the workspace.")
     endif()
+    _vandrel_check_crate_types(${arg_CRATE_TYPES})
     foreach(variable IN LISTS arg_ENVIRONMENT)
         if(NOT variable MATCHES "^[^=]+=")
             message(FATAL_ERROR "Vandrel: ENVIRONMENT takes NAME=value, not "
@@ -483,6 +498,7 @@ function(vandrel_import_crate)
     _vandrel_workspace_root(root "${manifest}")
     _vandrel_check_path("workspace" "${root}")
     _vandrel_toolchain_version(toolchain_version "${root}")
+    _vandrel_check_crate_types_toolchain("${toolchain_version}" "${arg_CRATE_TYPES}")
     _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
     _vandrel_check_rust_target("${root}" "${triple}")
     # An import for a triple of its own keeps its state apart from the same workspace's others.
@@ -492,11 +508,19 @@ function(vandrel_import_crate)
         "${cross_settings}")
     _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
         "${arg_NO_DEFAULT_LIBRARIES}")
+    if(arg_CRATE_TYPES)
+        list(JOIN arg_CRATE_TYPES "," crate_types)
+        list(APPEND import_options --crate-types "${crate_types}")
+    endif()
     set(script "${state}/targets.cmake")
+    # What the checks below and the cargo step need of each selected package.
+    set(_vandrel_import_package_facts "${state}/package-facts.txt")
+    set(_vandrel_import_crate_types "${arg_CRATE_TYPES}")
     message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
     _vandrel_generate_script(tool_output "${manifest}" "${root}" "${state}" "${script}"
         --target "${triple}" --cargo-version "${toolchain_version}"
-        ${configuration_options} ${import_options})
+        ${configuration_options} ${import_options}
+        --package-facts "${_vandrel_import_package_facts}")
     if(tool_output MATCHES "WARNING: ")
         message(WARNING "Vandrel: the Rust target ${triple} was not recognized; "
             "its static libraries get no default system libraries.")
@@ -518,7 +542,11 @@ function(vandrel_import_crate)
         string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
         _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
     endforeach()
-    _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}")
+    _vandrel_read_package_facts(facts "${_vandrel_import_package_facts}")
+    _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}"
+        facts "${arg_CRATE_TYPES}")
+    _vandrel_crate_types_packages(_vandrel_import_crate_types_packages facts
+        "${arg_CRATE_TYPES}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
     _vandrel_option_entries(options "${arg_FEATURES}" "${arg_ALL_FEATURES}"
@@ -534,6 +562,10 @@ function(vandrel_import_crate)
         STATE "${state}" ROOT "${root}" PROFILE "${arg_PROFILE}" COMMON "${common}"
         PACKAGE_ENTRIES "${_vandrel_import_package_entries}"
         MANIFESTS "${_vandrel_import_manifests}" ARTIFACTS ${_vandrel_import_artifacts})
+    set_target_properties("${_vandrel_import_driver}" PROPERTIES
+        _VANDREL_PACKAGE_FACTS "${_vandrel_import_package_facts}"
+        _VANDREL_CRATE_TYPES "${arg_CRATE_TYPES}"
+        _VANDREL_CRATE_TYPES_PACKAGES "${_vandrel_import_crate_types_packages}")
     _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
         "${_vandrel_import_manifests}")
 endfunction()

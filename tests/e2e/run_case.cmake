@@ -13,7 +13,8 @@
 #         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
 #         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
 #         [-DCHECK_RUST_TESTS=ON] [-DCONFIGURE_ONCE=<regex>|...] [-DCONFIGURE_REJECT=<regex>]
-#         [-DPATH_WITHOUT_RUST=ON] -P run_case.cmake
+#         [-DPATH_WITHOUT_RUST=ON] [-DCONFIGURE_METADATA_STARTS=<count>]
+#         [-DNEEDS_STEP=<plan key>] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -46,6 +47,10 @@
 # once; CONFIGURE_REJECT one that it must not match.  PATH_WITHOUT_RUST runs every step with a
 # PATH of one folder that holds links to the programs of /usr/bin but Rust's (cargo, rustc,
 # rustdoc and their scripts), as on a machine where VANDREL_CARGO names the only cargo.
+# CONFIGURE_METADATA_STARTS, with VANDREL_CARGO set to logging_cargo, is how many times the
+# first configure step may start `cargo metadata`.  NEEDS_STEP names a plan entry that the
+# installed build-step program must know (its key among the program's strings); without it the
+# case prints "e2e: skipped" and ends.
 cmake_minimum_required(VERSION 3.25)
 
 # Lines that show a build step doing real work.
@@ -191,6 +196,18 @@ function(install_and_check config)
     endforeach()
 endfunction()
 
+if(DEFINED NEEDS_STEP)
+    set(step_program "${PREFIX}/bin/vandrel-step")
+    set(known "")
+    if(EXISTS "${step_program}")
+        file(STRINGS "${step_program}" known REGEX "${NEEDS_STEP}")
+    endif()
+    if(NOT known)
+        message(STATUS "e2e: skipped: the installed build step does not know ${NEEDS_STEP}")
+        return()
+    endif()
+endif()
+
 file(REMOVE_RECURSE "${CASE_DIR}")
 file(COPY "${PROJECT_DIR}/" DESTINATION "${source_dir}")
 if(DEFINED WORKSPACE_FOLDER)
@@ -231,6 +248,14 @@ endif()
 if(CHECK_INCREMENTAL)
     include("${CMAKE_CURRENT_LIST_DIR}/incremental.cmake")
     expect_configure_starts()
+endif()
+if(DEFINED CONFIGURE_METADATA_STARTS)
+    file(STRINGS "${cargo_log}" starts REGEX "^metadata ")
+    list(LENGTH starts count)
+    if(NOT count EQUAL CONFIGURE_METADATA_STARTS)
+        message(FATAL_ERROR "e2e: the configure step started cargo metadata ${count} times: "
+            "${starts}")
+    endif()
 endif()
 foreach(config IN LISTS CONFIGS)
     build("${config}")
