@@ -536,17 +536,17 @@ function(vandrel_import_crate)
     foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
         set(_vandrel_import_${record} "")
     endforeach()
+    _vandrel_read_package_facts(facts "${_vandrel_import_package_facts}")
+    _vandrel_crate_types_packages(_vandrel_import_crate_types_packages facts
+        "${arg_CRATE_TYPES}")
     include("${script}")
     # After every target of the script, so that an alias never takes a name the script declares.
     foreach(library IN LISTS _vandrel_import_libraries)
         string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
         _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
     endforeach()
-    _vandrel_read_package_facts(facts "${_vandrel_import_package_facts}")
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}"
         facts "${arg_CRATE_TYPES}")
-    _vandrel_crate_types_packages(_vandrel_import_crate_types_packages facts
-        "${arg_CRATE_TYPES}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
     _vandrel_option_entries(options "${arg_FEATURES}" "${arg_ALL_FEATURES}"
@@ -618,7 +618,17 @@ function(_add_cargo_build)
         string(APPEND _vandrel_import_manifests "${manifest}\n")
         cmake_path(GET manifest PARENT_PATH package_dir)
         _vandrel_plan_path(package_dir package_dir "${package_dir}")
-        string(APPEND _vandrel_import_package_entries "package ${arg_PACKAGE}\n${package_dir}")
+        # The features it declares, so that the step gives each cargo command only its own.
+        set(features "")
+        foreach(feature IN LISTS "facts_features_${arg_PACKAGE}")
+            string(APPEND features "package_feature ${feature}\n")
+        endforeach()
+        string(APPEND _vandrel_import_package_entries
+            "package ${arg_PACKAGE}\n${package_dir}${features}")
+        if(arg_PACKAGE IN_LIST _vandrel_import_crate_types_packages)
+            list(JOIN _vandrel_import_crate_types crate_types ",")
+            string(APPEND _vandrel_import_package_entries "crate_types ${crate_types}\n")
+        endif()
         # For the test step of the package.
         set_property(GLOBAL PROPERTY "_VANDREL_PACKAGE_ENTRIES_${arg_PACKAGE}"
             "package ${arg_PACKAGE}\n${package_dir}")

@@ -66,12 +66,13 @@ function(_vandrel_check_crate_types_toolchain version crate_types)
 endfunction()
 
 # Reads the package facts that the tool wrote to `file` (one `<key> <value>` entry a line):
-# sets `<prefix>_packages` to the selected packages and, for each with a library,
+# sets `<prefix>_packages` to the selected packages, `<prefix>_features_<package>` to the
+# features each declares (cargo's feature names hold no `;`) and, for each with a library,
 # `<prefix>_library_<package>` to its name and `<prefix>_library_types_<package>` to the list
-# of its crate types.  Their folders and features, which may hold any character, are left to the
-# cargo step, which reads the file itself.
+# of its crate types.
 function(_vandrel_read_package_facts prefix file)
-    file(STRINGS "${file}" entries ENCODING UTF-8 REGEX "^(package|library|library_types) ")
+    file(STRINGS "${file}" entries ENCODING UTF-8
+        REGEX "^(package|package_feature|library|library_types) ")
     set(packages "")
     foreach(entry IN LISTS entries)
         string(REGEX MATCH "^([a-z_]+) (.*)$" entry "${entry}")
@@ -81,6 +82,10 @@ function(_vandrel_read_package_facts prefix file)
             list(APPEND packages "${package}")
             set(${prefix}_library_${package} "" PARENT_SCOPE)
             set(${prefix}_library_types_${package} "" PARENT_SCOPE)
+            set(features_${package} "")
+        elseif(CMAKE_MATCH_1 STREQUAL "package_feature")
+            list(APPEND features_${package} "${value}")
+            set(${prefix}_features_${package} "${features_${package}}" PARENT_SCOPE)
         elseif(CMAKE_MATCH_1 STREQUAL "library")
             set(${prefix}_library_${package} "${value}" PARENT_SCOPE)
         else()

@@ -87,6 +87,17 @@ Result<void, StepError> place_one(const Plan& plan, const ArtifactRecord& artifa
     const fs::path destination = fs::path(plan.destination) / artifact.file;
     std::error_code error;
     if (!fs::exists(source, error)) {
+        if (const auto built = unplaced_crate_type(artifact_dir, artifact.file); !built.empty()) {
+            // Such a shared library is named by its hashed file name inside (its SONAME), which
+            // a program that links it looks for beside it at run time.
+            const fs::path named = fs::path(plan.destination) / built.filename();
+            for (const auto& place : {source, named}) {
+                if (auto done = place_artifact(built, place); !done)
+                    return failure(file_error("cannot place", place, done.error().code));
+            }
+        }
+    }
+    if (!fs::exists(source, error)) {
         if (artifact.kind != ArtifactKind::executable) {
             return failure(StepError{fmt::format(
                 "Vandrel: cargo succeeded but did not build {}, the file of the Rust target {}.",

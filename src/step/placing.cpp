@@ -131,4 +131,31 @@ Result<void, IoError> write_if_changed(const fs::path& file, std::string_view te
     return write_text(file, text);
 }
 
+fs::path unplaced_crate_type(const fs::path& artifact_dir, const std::string& file) {
+    const auto dot = file.find('.');
+    if (dot == std::string::npos)
+        return {};
+    const std::string stem = file.substr(0, dot);
+    const std::string extension = file.substr(dot);
+    std::error_code error;
+    for (const auto& built : fs::directory_iterator(artifact_dir / "deps", error)) {
+        const std::string name = built.path().filename().string();
+        if (!name.starts_with(stem + "-") || !name.ends_with(extension))
+            continue;
+        const std::string hashed = name.substr(0, name.size() - extension.size());
+        // One of its siblings of the same hash is what cargo placed.
+        for (const auto& placed : fs::directory_iterator(artifact_dir, error)) {
+            const std::string placed_name = placed.path().filename().string();
+            if (!placed_name.starts_with(stem + ".") || placed_name == file)
+                continue;
+            const fs::path sibling =
+                artifact_dir / "deps" / (hashed + placed_name.substr(stem.size()));
+            std::error_code ignored;
+            if (fs::equivalent(sibling, placed.path(), ignored))
+                return built.path();
+        }
+    }
+    return {};
+}
+
 }  // namespace vandrel::step

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "util/io_error.h"
@@ -18,6 +19,13 @@ enum class Placement { linked, copied };
 // none), its time is set to now, so that Make, which rebuilds only for newer inputs, relinks.
 Result<Placement, IoError> place_artifact(const std::filesystem::path& source,
                                           const std::filesystem::path& destination);
+
+// The file in `artifact_dir/deps` of the crate type `file` (such as `libx.so`) that was built
+// together with another crate type that cargo placed in `artifact_dir` (`libx.a`, a hard link to
+// `deps/libx-<hash>.a`): `deps/libx-<hash>.so`. Older cargo builds every type that
+// `cargo rustc --crate-type` names but places only the first. Empty when there is none.
+std::filesystem::path unplaced_crate_type(const std::filesystem::path& artifact_dir,
+                                          const std::string& file);
 
 // Makes `stable` a symbolic link to `out_dir` (a copy of it where links fail), or removes it when
 // `out_dir` is empty; a link that points there already stays.

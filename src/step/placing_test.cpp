@@ -140,5 +140,21 @@ TEST(WriteIfChanged, WritesOnlyAnotherText) {
     EXPECT_NE(fs::last_write_time(file), aged);
 }
 
+TEST(UnplacedCrateType, IsTheSiblingOfWhatCargoPlaced) {
+    Folder folder;
+    fs::create_directories(folder / "deps");
+    for (const char* name :
+         {"deps/libx-aaaa.a", "deps/libx-aaaa.so", "deps/libx-bbbb.so", "deps/libxy-aaaa.so"}) {
+        ASSERT_TRUE(write_text(folder / name, name));
+    }
+    fs::create_hard_link(folder / "deps/libx-aaaa.a", folder / "libx.a");
+    EXPECT_EQ(unplaced_crate_type(folder / "", "libx.so"), folder / "deps/libx-aaaa.so");
+    // Nothing built beside a placed file, or nothing placed at all.
+    EXPECT_EQ(unplaced_crate_type(folder / "", "libx.dylib"), fs::path());
+    EXPECT_EQ(unplaced_crate_type(folder / "", "liby.so"), fs::path());
+    fs::remove(folder / "libx.a");
+    EXPECT_EQ(unplaced_crate_type(folder / "", "libx.so"), fs::path());
+}
+
 }  // namespace
 }  // namespace vandrel::step
