@@ -1,7 +1,8 @@
 # The compile cache case: builds a project whose compiler launcher is sccache in two fresh build
 # trees, with a local disk cache of its own, and expects the second build to take Rust
 # compilations from the cache (VANDREL_RUSTC_WRAPPER has followed the launcher) and to yield the
-# same artifacts and output as the first.
+# same artifacts and output as the first.  No server runs before the first build, as on a
+# machine where nobody started one: the build starts it, and must still end.
 #
 #   cmake -DPROJECT_DIR=<project> -DCASE_DIR=<work folder> -DPREFIX=<install prefix>
 #         -DPROGRAM=<program> -DCOMPARE=<file>|... -P compile_cache.cmake
@@ -42,9 +43,32 @@ function(build_tree name)
         "-DCMAKE_C_COMPILER_LAUNCHER=${SCCACHE}" "-DCMAKE_CXX_COMPILER_LAUNCHER=${SCCACHE}")
     file(STRINGS "${build_dir}/CMakeCache.txt" wrapper REGEX "^VANDREL_RUSTC_WRAPPER:")
     expect_match("VANDREL_RUSTC_WRAPPER in ${name}" "${wrapper}" "=${SCCACHE}$")
-    run_step("build ${name}" 0 "${CMAKE_COMMAND}" --build "${build_dir}")
+    build_with_time_limit("${name}" "${build_dir}")
     run_step("run ${PROGRAM} of ${name}" 0 "${build_dir}/${PROGRAM}")
     set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# Builds `build_dir` within a time limit, its output read through a pipe, as a CI log reads it.
+# A server that the build starts and that keeps that pipe open would keep the reader waiting
+# after the build ended; the limit ends the wait, and the case fails.
+function(build_with_time_limit name build_dir)
+    message(STATUS "e2e: build ${name}")
+    set(log "${CASE_DIR}/build of ${name}.log")
+    execute_process(
+        COMMAND sh -c "{ \"$0\" --build \"$1\" 2>&1; echo \"e2e: build status $?\"; } | cat"
+            "${CMAKE_COMMAND}" "${build_dir}"
+        RESULT_VARIABLE status
+        OUTPUT_FILE "${log}"
+        ERROR_FILE "${log}"
+        TIMEOUT 300)
+    file(READ "${log}" build_output)
+    message("${build_output}")
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "e2e: the output of build ${name} did not end within 300 s: a "
+            "process that the build started holds its pipe (${status})")
+    elseif(NOT build_output MATCHES "e2e: build status 0\n")
+        message(FATAL_ERROR "e2e: build ${name} failed")
+    endif()
 endfunction()
 
 function(sccache)
@@ -52,7 +76,8 @@ function(sccache)
     set(output "${output}" PARENT_SCOPE)
 endfunction()
 
-sccache(--start-server)
+# No server of this port from an earlier run: the first build starts it.
+execute_process(COMMAND "${SCCACHE}" --stop-server OUTPUT_QUIET ERROR_QUIET)
 build_tree("first build tree")
 set(first_output "${output}")
 sccache(--zero-stats)
