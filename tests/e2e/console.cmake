@@ -79,7 +79,7 @@ endfunction()
 
 # Fails unless `output` shows cargo compiling, in colour when `colours` is true, else plain.
 function(expect_colours what output colours)
-    if(NOT output MATCHES " Compiling ")
+    if(NOT output MATCHES " Compiling")
         message(FATAL_ERROR "e2e: cargo compiled nothing in the build ${what}")
     endif()
     if(colours AND NOT output MATCHES "${coloured}")
