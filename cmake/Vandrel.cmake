@@ -265,10 +265,15 @@ Commands
 
   .. code-block:: cmake
 
-    vandrel_install(TARGETS <rust-target>... EXPORT <export-set>
+    vandrel_install(TARGETS <rust-target>... [EXPORT <export-set>]
                     [COMPONENT <component>])
 
-  A library, named as ``<name>`` above, is installed in the flavour that
+  Each ``<rust-target>`` is a Rust target that an import declared: a
+  library, named as ``<name>`` above in either spelling, or a ``bin`` by
+  its CMake name (``<name>-bin`` where it was renamed).  ``EXPORT`` is
+  required when a library is among them.
+
+  A library is installed in the flavour that
   ``<name>`` links: the static library, and the linker script of the
   native libraries that build scripts link, as ``<name>-native.ld``, to
   ``CMAKE_INSTALL_LIBDIR``; the shared library to ``CMAKE_INSTALL_LIBDIR``
@@ -280,9 +285,9 @@ Commands
   :command:`vandrel_link_libraries`, which must then be exported too), or
   the shared library by name with its folder as search path and run-time
   search path.  A program is installed to ``CMAKE_INSTALL_BINDIR``; it is
-  not exported.  An installed shared library or program gets
-  :variable:`CMAKE_INSTALL_RPATH` in place of the run-time search path
-  that :command:`vandrel_link_libraries` gave it.
+  not exported, and needs no ``EXPORT``.  An installed shared library or
+  program gets :variable:`CMAKE_INSTALL_RPATH` in place of the run-time
+  search path that :command:`vandrel_link_libraries` gave it.
 
   Targets that link ``<name>`` can then be exported in ``<export-set>``
   with :command:`install(TARGETS)` and :command:`install(EXPORT)`, and a
@@ -307,7 +312,11 @@ Cache Variables
 .. variable:: VANDREL_CARGO
 
   The ``cargo`` program.  Default: ``cargo`` from the ``PATH``, else from
-  ``$CARGO_HOME/bin`` or ``~/.cargo/bin``.
+  ``$CARGO_HOME/bin`` or ``~/.cargo/bin``.  Every cargo command, those of
+  the configure step as those of the build, runs with the ``rustc`` beside
+  it unless ``RUSTC`` is set in the environment of the configure step.  The
+  configure step prints which cargo it uses, once for each cargo and
+  version: ``Vandrel: cargo <version> (<path>)``.
 
 .. variable:: VANDREL_RUST_TARGET
 

@@ -47,6 +47,7 @@ function(_vandrel_check_crates manifest root crates imported)
         return()
     endif()
     message(STATUS "Vandrel: asking cargo about the members of the workspace in ${root}")
+    _vandrel_begin_cargo_environment()
     execute_process(
         COMMAND "${VANDREL_CARGO}" metadata --no-deps --format-version 1
             --manifest-path "${manifest}"
@@ -54,6 +55,7 @@ function(_vandrel_check_crates manifest root crates imported)
         RESULT_VARIABLE status
         OUTPUT_VARIABLE metadata
         ERROR_QUIET)
+    _vandrel_end_cargo_environment()
     if(NOT status EQUAL 0)
         return()
     endif()

@@ -15,19 +15,37 @@ function(_vandrel_record_rust_target name kind package driver)
     set_property(GLOBAL PROPERTY "_VANDREL_DRIVER_OF_PACKAGE_${package}" "${driver}")
 endfunction()
 
-# Sets `<prefix>_driver`, `<prefix>_kind` and `<prefix>_package` to what the import recorded of
-# the Rust target `name`; fails with a message for `command` when `name` is none.
+# Sets `<prefix>_name` to the CMake name of the Rust target `name` (a library's own spelling where
+# `name` is its other one, as target_link_libraries() takes either), and `<prefix>_driver`,
+# `<prefix>_kind` and `<prefix>_package` to what the import recorded of it; fails with a message
+# for `command` when `name` is none.
 function(_vandrel_rust_target prefix name command)
-    if(NOT TARGET "cargo-build_${name}")
+    set(own_name "${name}")
+    if(NOT TARGET "cargo-build_${name}" AND TARGET "${name}")
+        get_target_property(aliased "${name}" ALIASED_TARGET)
+        if(aliased)
+            set(own_name "${aliased}")
+        endif()
+    endif()
+    if(NOT TARGET "cargo-build_${own_name}")
         message(FATAL_ERROR "Vandrel: ${command}: ${name} is not a Rust target that "
             "vandrel_import_crate() declared; name a library by its Cargo target name (without "
             "-static or -shared) or a program by its name.")
     endif()
+    set(${prefix}_name "${own_name}" PARENT_SCOPE)
     foreach(field IN ITEMS driver kind package)
         string(TOUPPER "${field}" property)
-        get_target_property(value "cargo-build_${name}" "_VANDREL_${property}")
+        get_target_property(value "cargo-build_${own_name}" "_VANDREL_${property}")
         set(${prefix}_${field} "${value}" PARENT_SCOPE)
     endforeach()
+endfunction()
+
+# Sets `out_var` to the property of an import's driver that holds the build tree's run-time search
+# path of the Rust target `name`.  A generator expression reads it, and takes only letters,
+# digits and `_` in a property name, where a Rust target's name may hold `-`, `.` or `+`.
+function(_vandrel_build_rpath_property out_var name)
+    string(SHA1 key "${name}")
+    set(${out_var} "_VANDREL_BUILD_RPATH_${key}" PARENT_SCOPE)
 endfunction()
 
 # Called by _vandrel_add_cargo_step once the driver exists: keeps the import's settings on the

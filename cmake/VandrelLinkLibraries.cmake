@@ -84,7 +84,8 @@ function(_vandrel_build_rpath driver name)
         endif()
     endforeach()
     list(JOIN folders ":" rpath)
-    set_property(TARGET "${driver}" PROPERTY "_VANDREL_BUILD_RPATH_${name}" "${rpath}")
+    _vandrel_build_rpath_property(property "${name}")
+    set_property(TARGET "${driver}" PROPERTY "${property}" "${rpath}")
 endfunction()
 
 # Sets `args_var` to rustc's `-Clink-arg=` arguments that link the libraries in ARGN and what

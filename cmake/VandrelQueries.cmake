@@ -15,6 +15,7 @@ function(_vandrel_workspace_root out_var manifest)
         set(${out_var} "${manifest_dir}" PARENT_SCOPE)
         return()
     endif()
+    _vandrel_begin_cargo_environment()
     execute_process(
         COMMAND "${VANDREL_CARGO}" locate-project --workspace --message-format plain
             --manifest-path "${manifest}"
@@ -22,6 +23,7 @@ function(_vandrel_workspace_root out_var manifest)
         RESULT_VARIABLE status
         OUTPUT_VARIABLE root_manifest
         ERROR_QUIET)
+    _vandrel_end_cargo_environment()
     # Only the line end goes: a root may end in a blank.
     string(REGEX REPLACE "\r?\n$" "" root_manifest "${root_manifest}")
     if(status EQUAL 0 AND root_manifest MATCHES "Cargo[.]toml$")
@@ -65,6 +67,7 @@ endfunction()
 function(_vandrel_run_tool out_var manifest working_dir)
     _vandrel_log_tool_run("${manifest}" "${working_dir}" ${ARGN})
     # The paths stand apart from ARGN: a list cannot hold a path with a semicolon or a bracket.
+    _vandrel_begin_cargo_environment()
     execute_process(
         COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
             ${ARGN}
@@ -72,6 +75,7 @@ function(_vandrel_run_tool out_var manifest working_dir)
         RESULT_VARIABLE status
         OUTPUT_VARIABLE output
         ERROR_VARIABLE error)
+    _vandrel_end_cargo_environment()
     _vandrel_check_tool_status("${manifest}" "${status}" "${error}")
     set(${out_var} "${output}" PARENT_SCOPE)
 endfunction()
@@ -82,6 +86,7 @@ endfunction()
 function(_vandrel_generate_script out_var manifest root state script)
     _vandrel_log_tool_run("${manifest}" "${root}" gen-cmake ${ARGN} --configuration-root
         "${state}" -o "${script}")
+    _vandrel_begin_cargo_environment()
     execute_process(
         COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
             gen-cmake ${ARGN} --configuration-root "${state}" -o "${script}"
@@ -89,6 +94,7 @@ function(_vandrel_generate_script out_var manifest root state script)
         RESULT_VARIABLE status
         OUTPUT_VARIABLE output
         ERROR_VARIABLE error)
+    _vandrel_end_cargo_environment()
     _vandrel_check_tool_status("${manifest}" "${status}" "${error}")
     set(${out_var} "${output}" PARENT_SCOPE)
 endfunction()
@@ -155,6 +161,29 @@ function(_vandrel_rustc_beside_cargo out_var)
     set(${out_var} "${rustc}" PARENT_SCOPE)
 endfunction()
 
+# Gives the configure step's environment RUSTC, the rustc beside VANDREL_CARGO, unless it has one,
+# for the cargo commands up to _vandrel_end_cargo_environment(), as the cargo step gives it to
+# cargo: a cargo that is not the one on the PATH would run another rustc, or find none.
+function(_vandrel_begin_cargo_environment)
+    if(DEFINED ENV{RUSTC})
+        return()
+    endif()
+    _vandrel_rustc_beside_cargo(rustc)
+    if(rustc)
+        set(ENV{RUSTC} "${rustc}")
+        set_property(GLOBAL PROPERTY _VANDREL_RUSTC_GIVEN TRUE)
+    endif()
+endfunction()
+
+# Takes away the RUSTC that _vandrel_begin_cargo_environment() gave the environment.
+function(_vandrel_end_cargo_environment)
+    get_property(given GLOBAL PROPERTY _VANDREL_RUSTC_GIVEN)
+    if(given)
+        unset(ENV{RUSTC})
+        set_property(GLOBAL PROPERTY _VANDREL_RUSTC_GIVEN FALSE)
+    endif()
+endfunction()
+
 # Finds rustc beside cargo, else on the PATH; sets `out_var` to it.
 function(_vandrel_find_rustc out_var)
     _vandrel_rustc_beside_cargo(rustc)
@@ -212,10 +241,13 @@ endfunction()
 
 # Sets `version_var` to the toolchain version, cargo's own or rustc's when cargo numbers itself
 # below 1.0 (see "The toolchain version" above), and `host_var` to the host triple, both from
-# one `cargo -vV`.
+# one `cargo -vV`; says which cargo that is.
 function(_vandrel_query_toolchain_version version_var host_var working_dir)
     set(version_pattern "([0-9]+)\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.-]+)?(\\+[0-9A-Za-z.-]+)?")
+    _vandrel_begin_cargo_environment()
     _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" -vV)
+    _vandrel_end_cargo_environment()
+    _vandrel_report_cargo("${cargo_output}")
     if(NOT cargo_output MATCHES "\nhost: ([^\n]+)")
         message(FATAL_ERROR "Vandrel: '${VANDREL_CARGO} -vV' names no host triple; "
             "set VANDREL_RUST_TARGET to the target triple.")
@@ -234,6 +266,18 @@ function(_vandrel_query_toolchain_version version_var host_var working_dir)
             "nor in '${rustc_output}'.")
     endif()
     set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# Prints which cargo the configure step uses, with the version of its `-vV` output `cargo_output`,
+# once in a configure run for each cargo and version.
+function(_vandrel_report_cargo cargo_output)
+    string(REGEX MATCH "^cargo [^ \n]+" version "${cargo_output}")
+    set(line "Vandrel: ${version} (${VANDREL_CARGO})")
+    get_property(reported GLOBAL PROPERTY _VANDREL_CARGO_REPORTS)
+    if(NOT line IN_LIST reported)
+        set_property(GLOBAL APPEND PROPERTY _VANDREL_CARGO_REPORTS "${line}")
+        message(STATUS "${line}")
+    endif()
 endfunction()
 
 # Gives VANDREL_EXECUTABLE and VANDREL_STEP_EXECUTABLE their defaults unless the user set them:

@@ -12,7 +12,8 @@
 #         [-DCONFIGURE_EXPECT=<regex>]
 #         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
 #         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
-#         [-DCHECK_RUST_TESTS=ON] -P run_case.cmake
+#         [-DCHECK_RUST_TESTS=ON] [-DCONFIGURE_ONCE=<regex>|...] [-DCONFIGURE_REJECT=<regex>]
+#         [-DPATH_WITHOUT_RUST=ON] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -40,6 +41,10 @@
 # source, and with VANDREL_ALWAYS_RUN_CARGO.  CHECK_EDIT replaces a text in a file of the project,
 # builds each configuration once more and expects the programs' output to match EDIT_EXPECT.
 # CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
+# CONFIGURE_ONCE lists patterns that what a successful configure step printed must match exactly
+# once; CONFIGURE_REJECT one that it must not match.  PATH_WITHOUT_RUST runs every step with a
+# PATH of one folder that holds links to the programs of /usr/bin but Rust's (cargo, rustc,
+# rustdoc and their scripts), as on a machine where VANDREL_CARGO names the only cargo.
 cmake_minimum_required(VERSION 3.25)
 
 # Lines that show a build step doing real work.
@@ -56,7 +61,7 @@ foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
     endif()
 endforeach()
 foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES PROGRAM
-        EXPECT_BINARY CHECK_EDIT EDIT_EXPECT)
+        EXPECT_BINARY CHECK_EDIT EDIT_EXPECT CONFIGURE_ONCE)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
 endforeach()
 string(REPLACE "," ";" CONFIGS "${CONFIGS}")
@@ -91,6 +96,22 @@ set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(ENV{E2E_CARGO_LOG} "${cargo_log}")
 
 include("${CMAKE_CURRENT_LIST_DIR}/case_functions.cmake")
+
+# Sets PATH to a folder of links to the programs of /usr/bin but Rust's.
+function(use_path_without_rust)
+    set(folder "${CASE_DIR}/path without rust")
+    file(MAKE_DIRECTORY "${folder}")
+    # Names, not a glob's list: /usr/bin holds `[`, which a CMake list cannot carry.
+    execute_process(COMMAND ls /usr/bin OUTPUT_VARIABLE programs)
+    string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" programs "${programs}")
+    string(REGEX REPLACE "\n$" "" programs "${programs}")
+    string(REPLACE "\n" ";" programs "${programs}")
+    list(FILTER programs EXCLUDE REGEX "^(cargo|rustc|rustdoc|rust-)")
+    foreach(program IN LISTS programs)
+        file(CREATE_LINK "/usr/bin/${program}" "${folder}/${program}" SYMBOLIC)
+    endforeach()
+    set(ENV{PATH} "${folder}")
+endfunction()
 
 # Configures the project.  The settings go through an initial-cache file, which keeps list
 # values whole.
@@ -187,10 +208,24 @@ if(DEFINED CONFIGURE_ERROR)
 endif()
 
 list_source_tree(source_before)
+if(PATH_WITHOUT_RUST)
+    use_path_without_rust()
+endif()
 configure(0)
+string(REGEX REPLACE "[ \n]+" " " configure_output "${output}")
 if(DEFINED CONFIGURE_EXPECT)
-    string(REGEX REPLACE "[ \n]+" " " configure_output "${output}")
     expect_match("the configure output" "${configure_output}" "${CONFIGURE_EXPECT}")
+endif()
+foreach(pattern IN LISTS CONFIGURE_ONCE)
+    string(REGEX MATCHALL "${pattern}" found "${configure_output}")
+    list(LENGTH found count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "e2e: the configure output matches '${pattern}' ${count} times, "
+            "not once")
+    endif()
+endforeach()
+if(DEFINED CONFIGURE_REJECT AND configure_output MATCHES "${CONFIGURE_REJECT}")
+    message(FATAL_ERROR "e2e: the configure output holds '${CMAKE_MATCH_0}'")
 endif()
 if(CHECK_INCREMENTAL)
     include("${CMAKE_CURRENT_LIST_DIR}/incremental.cmake")

@@ -102,8 +102,10 @@ ConfigLocations config_locations(ConfigurationMode mode,
         locations.location_property += "_" + config_upper;
         locations.implib_property += "_" + config_upper;
     }
-    if (mode == ConfigurationMode::Multi)
-        locations.artifact_dir += "/" + cmake_quoted_text(*config_type);
+    if (mode == ConfigurationMode::Multi) {
+        locations.artifact_dir += '/';
+        locations.artifact_dir += cmake_quoted_text(*config_type);
+    }
     return locations;
 }
 

@@ -1,0 +1,2 @@
+/* The C library that the Rust library and program call. */
+int fast_multiply(int a, int b) { return a * b; }
