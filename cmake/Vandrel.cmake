@@ -130,6 +130,21 @@ Commands
     target_include_directories(app PRIVATE
       "$<TARGET_GENEX_EVAL:my_lib,$<TARGET_PROPERTY:my_lib,VANDREL_OUT_DIR>>/include")
 
+  The include folders that a library's package reports are usage
+  requirements of its targets: those its build script prints as
+  ``cargo:include=<dir>`` (or ``cargo::metadata=include=<dir>``; a relative
+  folder is taken from the package's folder), then, for a package that
+  uses ``cxx-build``, ``cxxbridge/include`` and ``cxxbridge/crate`` of its
+  ``OUT_DIR``.  Since cargo reports them only when it runs, each package
+  has one folder,
+  ``_vandrel/<workspace>-<hash>[/<config>]/include/<package>`` below
+  :variable:`CMAKE_CURRENT_BINARY_DIR`, made at configure time and named in
+  ``INTERFACE_INCLUDE_DIRECTORIES`` of ``<name>-static`` and
+  ``<name>-shared``; after each cargo run the cargo step fills it with a
+  link to each entry of the reported folders, in order.  Where two of them
+  hold a folder of one name, it holds a folder with the entries of both,
+  and the first one's file wins.
+
   For each ``bin`` target it defines an imported executable ``<name>``,
   which ``add_custom_command(COMMAND <name> ... DEPENDS <name>)`` runs
   during the build.  For each of these Rust targets a custom target
@@ -284,10 +299,14 @@ Commands
   (system libraries, native libraries, and the CMake libraries of
   :command:`vandrel_link_libraries`, which must then be exported too), or
   the shared library by name with its folder as search path and run-time
-  search path.  A program is installed to ``CMAKE_INSTALL_BINDIR``; it is
-  not exported, and needs no ``EXPORT``.  An installed shared library or
-  program gets :variable:`CMAKE_INSTALL_RPATH` in place of the run-time
-  search path that :command:`vandrel_link_libraries` gave it.
+  search path.  The headers of the library's include folder (see above;
+  files ending in ``.h``, ``.hh``, ``.hpp``, ``.hxx``, ``.h++``, ``.inc``,
+  ``.ipp`` or ``.tcc``, with their links followed) are installed to
+  ``CMAKE_INSTALL_INCLUDEDIR/<package>``, which the installed package names
+  as an include directory of ``<name>``.  A program is installed to
+  ``CMAKE_INSTALL_BINDIR``; it is not exported, and needs no ``EXPORT``.
+  An installed shared library or program gets
+  :variable:`CMAKE_INSTALL_RPATH` in place of the run-time search path that :command:`vandrel_link_libraries` gave it.
 
   Targets that link ``<name>`` can then be exported in ``<export-set>``
   with :command:`install(TARGETS)` and :command:`install(EXPORT)`, and a
@@ -467,6 +486,7 @@ function(vandrel_import_crate)
         string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
         _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
     endforeach()
+    _vandrel_make_include_folders("${state}" ${_vandrel_import_libraries})
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 

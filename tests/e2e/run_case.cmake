@@ -13,7 +13,7 @@
 #         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
 #         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
 #         [-DCHECK_RUST_TESTS=ON] [-DCONFIGURE_ONCE=<regex>|...] [-DCONFIGURE_REJECT=<regex>]
-#         [-DPATH_WITHOUT_RUST=ON] -P run_case.cmake
+#         [-DPATH_WITHOUT_RUST=ON] [-DREQUIRE=<path>|...] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -45,6 +45,7 @@
 # once; CONFIGURE_REJECT one that it must not match.  PATH_WITHOUT_RUST runs every step with a
 # PATH of one folder that holds links to the programs of /usr/bin but Rust's (cargo, rustc,
 # rustdoc and their scripts), as on a machine where VANDREL_CARGO names the only cargo.
+# REQUIRE lists paths without which the case is skipped.
 cmake_minimum_required(VERSION 3.25)
 
 # Lines that show a build step doing real work.
@@ -96,6 +97,8 @@ set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(ENV{E2E_CARGO_LOG} "${cargo_log}")
 
 include("${CMAKE_CURRENT_LIST_DIR}/case_functions.cmake")
+string(REPLACE "|" ";" REQUIRE "${REQUIRE}")
+skip_without("${REQUIRE}")
 
 # Sets PATH to a folder of links to the programs of /usr/bin but Rust's.
 function(use_path_without_rust)
