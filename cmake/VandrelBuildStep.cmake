@@ -120,66 +120,6 @@ function(_vandrel_config_state out_var state)
     set(${out_var} "${state}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to `text` written so that a generator-expression context reads it as it is: a
-# folder may be named `$<...>`.  `$$<0:><` reads as `$<`, and nothing after it is evaluated.
-function(_vandrel_genex_literal out_var text)
-    string(REPLACE "$<" "$$<0:><" text "${text}")
-    set(${out_var} "${text}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to `text`, which may hold generator expressions, with each `,` and `>` outside
-# them written as `$<COMMA>` and `$<ANGLE-R>`, so that it can stand inside another expression.
-function(_vandrel_genex_argument out_var text)
-    set(result "")
-    set(depth 0)
-    while(NOT text STREQUAL "")
-        if(text MATCHES "^([^$>,]+)(.*)$")
-            string(APPEND result "${CMAKE_MATCH_1}")
-        elseif(text MATCHES "^([$]<)(.*)$")
-            math(EXPR depth "${depth} + 1")
-            string(APPEND result "$<")
-        elseif(text MATCHES "^([$])(.*)$")
-            string(APPEND result "$")
-        elseif(text MATCHES "^(>)(.*)$" AND depth GREATER 0)
-            math(EXPR depth "${depth} - 1")
-            string(APPEND result ">")
-        elseif(text MATCHES "^(>)(.*)$")
-            string(APPEND result "$<ANGLE-R>")
-        elseif(text MATCHES "^(,)(.*)$" AND depth GREATER 0)
-            string(APPEND result ",")
-        elseif(text MATCHES "^(,)(.*)$")
-            string(APPEND result "$<COMMA>")
-        endif()
-        set(text "${CMAKE_MATCH_2}")
-    endwhile()
-    set(${out_var} "${result}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the plan entry `<key> <value>` (see the plan format of `vandrel-step`) for a
-# `value` that may hold generator expressions of the user's: the entry is left out where the
-# value comes out empty, as an argument that a configuration does without.
-function(_vandrel_plan_entry out_var key value)
-    if(NOT value MATCHES "[$]<")
-        set(${out_var} "${key} ${value}\n" PARENT_SCOPE)
-        return()
-    endif()
-    _vandrel_genex_argument(value "${value}")
-    set(${out_var} "$<$<NOT:$<STREQUAL:${value},>>:${key} ${value}\n>" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to one plan entry `<key> <path>` for each path in ARGN, paths written as they
-# are; a path cannot hold a line break (see _vandrel_check_path).
-function(_vandrel_plan_paths out_var key)
-    set(text "")
-    foreach(index RANGE 2 ${ARGC})
-        if(index LESS ARGC)
-            _vandrel_genex_literal(path "${ARGV${index}}")
-            string(APPEND text "${key} ${path}\n")
-        endif()
-    endforeach()
-    set(${out_var} "${text}" PARENT_SCOPE)
-endfunction()
-
 # Sets `out_var` to the plan entries of the import's cargo command after its package selection:
 # `feature` for each of `features`, and `option` for --all-features, --no-default-features,
 # RUSTFLAGS (added to the workspace's own `build.rustflags`) and ARGN.
@@ -209,16 +149,16 @@ function(_vandrel_option_entries out_var features all_features no_default_featur
 endfunction()
 
 # Creates the target DRIVER (part of ALL when ALL is given), which runs the cargo step of the
-# import called NAME: `vandrel-step cargo` with the plan it writes here for each configuration.
-# COMMON holds the plan entries that the import's steps share, OPTIONS those of the import's
-# cargo options, PACKAGE_ENTRIES the imported packages' records, and ARTIFACTS the records
-# `<rust target>|<kind>|<package>|<file>` of the files placed next to the imported targets.
-# Where the generator reads a DEPFILE, the step runs only when one of its inputs changed.
+# import called NAME, whose state lies in STATE: `vandrel-step cargo` with the plan it writes
+# here for each configuration.  COMMON holds the plan entries that the import's steps share,
+# PACKAGE_ENTRIES the imported packages' records, MANIFESTS their manifests (lines), and
+# ARTIFACTS the records `<rust target>|<kind>|<package>|<file>` of the files placed next to the
+# imported targets.  Where the generator reads a DEPFILE, the step runs only when one of its
+# inputs changed.
 function(_vandrel_add_cargo_step)
     cmake_parse_arguments(PARSE_ARGV 0 arg "ALL"
-        "DRIVER;NAME;STATE;ROOT;MANIFEST;PROFILE;TRIPLE;COMMON;PACKAGE_ENTRIES;MANIFESTS"
-        "ARTIFACTS")
-    foreach(value IN ITEMS STATE ROOT MANIFEST COMMON PACKAGE_ENTRIES MANIFESTS)
+        "DRIVER;NAME;STATE;ROOT;PROFILE;COMMON;PACKAGE_ENTRIES;MANIFESTS" "ARTIFACTS")
+    foreach(value IN ITEMS STATE ROOT COMMON PACKAGE_ENTRIES MANIFESTS)
         # The parsed value keeps a semicolon of a path escaped.
         string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
     endforeach()
@@ -228,19 +168,8 @@ function(_vandrel_add_cargo_step)
     if(multi_config)
         string(APPEND destination "/$<CONFIG>")
     endif()
-    # Lines, not a list: a path may hold a semicolon or a bracket.
-    set(byproducts "")
-    set(artifact_entries "")
-    foreach(artifact IN LISTS arg_ARTIFACTS)
-        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|](.*)$" artifact "${artifact}")
-        string(APPEND artifact_entries "artifact ${CMAKE_MATCH_1}\nkind ${CMAKE_MATCH_2}\n"
-            "artifact_package ${CMAKE_MATCH_3}\nfile ${CMAKE_MATCH_4}\n")
-        string(APPEND byproducts "${destination}/${CMAKE_MATCH_4}\n")
-        if(CMAKE_MATCH_2 STREQUAL "static")
-            string(APPEND byproducts "${config_state}/native/${CMAKE_MATCH_1}.ld\n")
-        endif()
-    endforeach()
-
+    _vandrel_artifact_entries(artifact_entries byproducts "${destination}" "${config_state}"
+        ${arg_ARTIFACTS})
     set(plan "${config_state}/cargo-step.plan")
     set(stamp "${config_state}/cargo.stamp")
     _vandrel_profile_entries(profile "${arg_PROFILE}")
@@ -257,7 +186,7 @@ function(_vandrel_add_cargo_step)
         string(APPEND text "makefile 1\n")
     endif()
     if(NOT VANDREL_RUSTC_WRAPPER STREQUAL "")
-        _vandrel_plan_paths(wrapper rustc_wrapper "${VANDREL_RUSTC_WRAPPER}")
+        _vandrel_plan_path(wrapper rustc_wrapper "${VANDREL_RUSTC_WRAPPER}")
         string(APPEND text "${wrapper}")
     endif()
     file(GENERATE OUTPUT "${plan}" CONTENT "${text}${arg_PACKAGE_ENTRIES}${artifact_entries}")
@@ -271,14 +200,35 @@ function(_vandrel_add_cargo_step)
         INPUTS "${inputs}input ${config_state}/.cargo/config\n")
 endfunction()
 
+# Sets `entries_var` to the plan records of the artifacts in ARGN (records
+# `<rust target>|<kind>|<package>|<file>`) and `byproducts_var` to what the step writes for them,
+# a path a line (a list cannot hold one with a semicolon or a bracket): the placed files in
+# `destination` and, for a static library, its linker script in `config_state`.
+function(_vandrel_artifact_entries entries_var byproducts_var destination config_state)
+    set(entries "")
+    set(byproducts "")
+    foreach(artifact IN LISTS ARGN)
+        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|](.*)$" artifact "${artifact}")
+        string(APPEND entries "artifact ${CMAKE_MATCH_1}\nkind ${CMAKE_MATCH_2}\n"
+            "artifact_package ${CMAKE_MATCH_3}\nfile ${CMAKE_MATCH_4}\n")
+        string(APPEND byproducts "${destination}/${CMAKE_MATCH_4}\n")
+        if(CMAKE_MATCH_2 STREQUAL "static")
+            string(APPEND byproducts "${config_state}/native/${CMAKE_MATCH_1}.ld\n")
+        endif()
+    endforeach()
+    set(${entries_var} "${entries}" PARENT_SCOPE)
+    set(${byproducts_var} "${byproducts}" PARENT_SCOPE)
+endfunction()
+
 # Sets `out_var` to the name of an import in its step's message, which tells two imports of one
-# workspace apart: its CRATES, else the folder name of the workspace at `root`; with the Rust
-# target when its TARGET chose one.
-function(_vandrel_import_name out_var root crates target triple)
+# workspace apart: its CRATES, else the folder name of its `manifest`; with the Rust target when
+# its TARGET chose one.
+function(_vandrel_import_name out_var manifest crates target triple)
     if(crates)
         list(JOIN crates ", " name)
     else()
-        cmake_path(GET root FILENAME name)
+        cmake_path(GET manifest PARENT_PATH folder)
+        cmake_path(GET folder FILENAME name)
     endif()
     if(NOT target STREQUAL "")
         string(APPEND name " for ${triple}")
@@ -292,14 +242,14 @@ endfunction()
 # otherwise run whichever rustc is), VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, what a cross build
 # gives the build scripts, then the import's ENVIRONMENT in ARGN.
 function(_vandrel_common_entries out_var root manifest config_state triple options)
-    _vandrel_plan_paths(paths root "${root}")
-    _vandrel_plan_paths(cargo cargo "${VANDREL_CARGO}")
-    _vandrel_plan_paths(manifest manifest "${manifest}")
+    _vandrel_plan_path(paths root "${root}")
+    _vandrel_plan_path(cargo cargo "${VANDREL_CARGO}")
+    _vandrel_plan_path(manifest manifest "${manifest}")
     set(environment "")
     if(NOT DEFINED ENV{RUSTC})
         _vandrel_rustc_beside_cargo(rustc)
         if(rustc)
-            _vandrel_plan_paths(rustc env "RUSTC=${rustc}")
+            _vandrel_plan_path(rustc env "RUSTC=${rustc}")
             string(APPEND environment "${rustc}")
         endif()
     endif()
@@ -353,6 +303,10 @@ function(_vandrel_add_step)
     _vandrel_genex_literal(program "${VANDREL_STEP_EXECUTABLE}")
     _vandrel_bracket_arguments(command "${program}\n${arg_COMMAND}\n${arg_PLAN}\n")
     _vandrel_bracket_arguments(byproducts "${arg_BYPRODUCTS}")
+    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.26)
+        # Where COMMENT takes generator expressions: a workspace may be named like one.
+        _vandrel_genex_literal(arg_COMMENT "${arg_COMMENT}")
+    endif()
     _vandrel_bracket_arguments(comment "${arg_COMMENT}\n")
     # The console pool: cargo's progress and colours reach the terminal while other jobs run.
     set(options "COMMAND${command} BYPRODUCTS${byproducts} USES_TERMINAL COMMENT${comment} VERBATIM")
@@ -373,13 +327,6 @@ function(_vandrel_add_step)
     endif()
 endfunction()
 
-# Sets `out_var` to the lines of `lines` as bracket arguments of CMake code, which read each line
-# as it is.
-function(_vandrel_bracket_arguments out_var lines)
-    string(REGEX REPLACE "([^\n]*)\n" " [=====[\\1]=====]" arguments "${lines}")
-    set(${out_var} "${arguments}" PARENT_SCOPE)
-endfunction()
-
 # Adds the custom command with `arguments`, CMake code that names its stamp and its depfile.
 # CMake rewrites a depfile for Ninja in a way that loses a `$` in a path; Ninja reads the file as
 # `vandrel-step` writes it, which keeps it, so this command is created under the policy that
@@ -392,14 +339,16 @@ function(_vandrel_add_stamp_command arguments)
 endfunction()
 cmake_policy(POP)
 
-# Sets `out_var` to the plan entries of the files that decide what cargo builds besides the
-# sources, the files that `vandrel-step` finds itself and the module's own: the workspace's
-# manifest and lock file and the imported packages' manifests, the lines of `manifests`.
+# Sets `out_var` to the `input` entries of the files that decide what cargo builds and that the
+# module knows (`vandrel-step` adds the sources, cargo's configuration and toolchain files and the
+# manifests of the path packages that cargo built): the workspace's manifest and lock file and
+# the imported packages' manifests, the lines of `manifests`.
 function(_vandrel_step_inputs out_var root manifests)
-    _vandrel_plan_paths(inputs input "${root}/Cargo.toml" "${root}/Cargo.lock")
+    _vandrel_plan_path(manifest input "${root}/Cargo.toml")
+    _vandrel_plan_path(lock input "${root}/Cargo.lock")
     _vandrel_genex_literal(manifests "${manifests}")
     string(REGEX REPLACE "([^\n]+)\n" "input \\1\n" manifests "${manifests}")
-    set(${out_var} "${inputs}${manifests}" PARENT_SCOPE)
+    set(${out_var} "${manifest}${lock}${manifests}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to whether this generator takes a DEPFILE for custom commands.
@@ -483,24 +432,4 @@ function(_vandrel_write_cargo_config folder config settings)
         "${settings}")
     # Rewritten only when it changes.
     file(CONFIGURE OUTPUT "${folder}/.cargo/config" CONTENT "@_vandrel_cargo_config@" @ONLY)
-endfunction()
-
-# Sets `out_var` to the arguments after it as a TOML array of strings.
-function(_vandrel_toml_array out_var)
-    set(array "")
-    foreach(index RANGE 1 ${ARGC})
-        if(index LESS ARGC)
-            _vandrel_toml_string(item "${ARGV${index}}")
-            list(APPEND array "${item}")
-        endif()
-    endforeach()
-    list(JOIN array ", " array)
-    set(${out_var} "[${array}]" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to `text` as a TOML basic string.
-function(_vandrel_toml_string out_var text)
-    string(REPLACE "\\" "\\\\" text "${text}")
-    string(REPLACE "\"" "\\\"" text "${text}")
-    set(${out_var} "\"${text}\"" PARENT_SCOPE)
 endfunction()

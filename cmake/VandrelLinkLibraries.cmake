@@ -35,7 +35,8 @@ endfunction()
 
 # Makes the cargo step of `driver` wait for the libraries that its Rust targets link, and writes
 # its link plan, `<config state>/link.plan`, which `vandrel-step cargo` reads: a record for each
-# Rust target that links CMake libraries, with rustc's arguments and the files linked.
+# Rust target that links CMake libraries, with rustc's arguments and the files linked.  Keeps
+# each package's records on the driver, for the test step.
 function(_vandrel_finish_links driver)
     get_target_property(libraries "${driver}" _VANDREL_LINK_DEPENDENCIES)
     if(libraries)
@@ -58,16 +59,19 @@ function(_vandrel_finish_links driver)
             if(rust_kind STREQUAL "executable")
                 set(kind bin)
             endif()
-            string(APPEND text "link_target ${name}\nlink_package ${rust_package}\n"
-                "link_kind ${kind}\n")
+            set(record "link_target ${name}\nlink_package ${rust_package}\nlink_kind ${kind}\n")
             foreach(arg IN LISTS args)
                 _vandrel_plan_entry(entry link_arg "${arg}")
-                string(APPEND text "${entry}")
+                string(APPEND record "${entry}")
             endforeach()
             foreach(input IN LISTS inputs)
                 _vandrel_plan_entry(entry link_input "${input}")
-                string(APPEND text "${entry}")
+                string(APPEND record "${entry}")
             endforeach()
+            string(APPEND text "${record}")
+            # For the test step of the package, whose test programs link what it links.
+            set_property(TARGET "${driver}" APPEND_STRING
+                PROPERTY "_VANDREL_LINK_RECORDS_${rust_package}" "${record}")
         endforeach()
     endif()
     get_target_property(config_state "${driver}" _VANDREL_CONFIG_STATE)

@@ -29,7 +29,10 @@ function(vandrel_add_tests)
     set(plan "${tests_state}/test-step.plan")
     _vandrel_test_plan(text depfile "${driver}" "${plan}" "${stamp}" "${arg_PROFILE}"
         "${packages}" ${arg_ARGS})
-    file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
+    # Written at the end of the configure step, with what the packages link by then.
+    set_property(TARGET "${driver}" APPEND PROPERTY _VANDREL_TESTS "${id}")
+    set_target_properties("${driver}" PROPERTIES "_VANDREL_TEST_PLAN_${id}" "${plan}"
+        "_VANDREL_TEST_TEXT_${id}" "${text}" "_VANDREL_TEST_PACKAGES_${id}" "${packages}")
 
     cmake_path(GET root FILENAME workspace)
     string(MAKE_C_IDENTIFIER "${workspace}" workspace)
@@ -77,7 +80,7 @@ function(_vandrel_test_plan text_var depfile_var driver plan stamp profile packa
         _vandrel_plan_entry(entry emulator "${argument}")
         string(APPEND arguments "${entry}")
     endforeach()
-    _vandrel_plan_paths(cmake cmake "${CMAKE_COMMAND}")
+    _vandrel_plan_path(cmake cmake "${CMAKE_COMMAND}")
     _vandrel_rustdoc_environment(doc_environment)
     _vandrel_stamp_depfile(depfile depfile_entries "${stamp}")
     string(CONCAT text
@@ -89,6 +92,28 @@ function(_vandrel_test_plan text_var depfile_var driver plan stamp profile packa
         "${package_entries}")
     set(${text_var} "${text}" PARENT_SCOPE)
     set(${depfile_var} "${depfile}" PARENT_SCOPE)
+endfunction()
+
+# Writes the plans of the test steps of the import of `driver`, each with the link records of
+# its packages (see _vandrel_finish_links).
+function(_vandrel_finish_tests driver)
+    get_target_property(tests "${driver}" _VANDREL_TESTS)
+    if(NOT tests)
+        return()
+    endif()
+    foreach(id IN LISTS tests)
+        foreach(property IN ITEMS PLAN TEXT PACKAGES)
+            string(TOLOWER "${property}" variable)
+            get_target_property(${variable} "${driver}" "_VANDREL_TEST_${property}_${id}")
+        endforeach()
+        foreach(package IN LISTS packages)
+            get_target_property(records "${driver}" "_VANDREL_LINK_RECORDS_${package}")
+            if(records)
+                string(APPEND text "${records}")
+            endif()
+        endforeach()
+        file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
+    endforeach()
 endfunction()
 
 # Sets `out_var` to the driver of the one import that all packages in ARGN belong to.
@@ -113,7 +138,7 @@ function(_vandrel_rustdoc_environment out_var)
     cmake_path(GET VANDREL_CARGO PARENT_PATH cargo_dir)
     find_program(rustdoc NAMES rustdoc PATHS "${cargo_dir}" NO_DEFAULT_PATH NO_CACHE)
     if(rustdoc AND NOT DEFINED ENV{RUSTDOC})
-        _vandrel_plan_paths(entry doc_env "RUSTDOC=${rustdoc}")
+        _vandrel_plan_path(entry doc_env "RUSTDOC=${rustdoc}")
         set(${out_var} "${entry}" PARENT_SCOPE)
     endif()
 endfunction()

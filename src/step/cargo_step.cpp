@@ -239,12 +239,18 @@ std::string link_digest(const std::vector<std::string>& files) {
     return fmt::format("{:016x}", hash);
 }
 
-Result<void, StepError> run_cargo_step(const fs::path& plan_file, const Notes& notes) {
+Result<void, StepError> run_cargo_step(const fs::path& plan_path, const Notes& notes) {
+    std::error_code error;
+    const fs::path plan_file = fs::absolute(plan_path, error);
     // The plan lies in the state folder, which holds the stamp.
     const fs::path stamp = plan_file.parent_path() / "cargo.stamp";
     VANDREL_TRY(remove_stamp(stamp));
     Plan plan;
     VANDREL_TRY_ASSIGN(plan, load_plan(plan_file, plan_file.parent_path() / "link.plan"));
+    VANDREL_TRY(check_required(plan_file, {{"root", plan.root},
+                                           {"cargo", plan.cargo},
+                                           {"state", plan.state},
+                                           {"destination", plan.destination}}));
     const auto environment = child_environment(process_environment(), plan.env);
     start_compiler_cache(plan, environment);
     std::string output;

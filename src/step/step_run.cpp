@@ -53,6 +53,19 @@ Result<Plan, StepError> load_plan(const fs::path& file, const fs::path& extra) {
     return plan;
 }
 
+Result<void, StepError> check_required(const fs::path& file,
+                                       std::initializer_list<RequiredEntry> entries) {
+    for (const auto& entry : entries) {
+        if (entry.value.empty()) {
+            return failure(StepError{fmt::format(
+                "Vandrel: {} has no {} entry; the plan was written by another version of "
+                "Vandrel, or by hand.",
+                file.string(), entry.key)});
+        }
+    }
+    return {};
+}
+
 Result<std::string, StepError> run_cargo(const CargoCommand& command, const std::string& root,
                                          const std::vector<std::string>& environment) {
     const ProcessSetup setup{.working_directory = root,

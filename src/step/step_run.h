@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,16 @@ using Notes = std::function<void(std::string_view)>;
 Result<Plan, StepError> load_plan(const std::filesystem::path& file,
                                   const std::filesystem::path& extra = {});
 
+// An entry that a step cannot do without: its key and the value the plan gave it.
+struct RequiredEntry {
+    std::string_view key;
+    const std::string& value;
+};
+
+// An error naming the first of `entries` that `file` left empty or out.
+Result<void, StepError> check_required(const std::filesystem::path& file,
+                                       std::initializer_list<RequiredEntry> entries);
+
 // Runs `command` in `root` with `environment`, its standard error the step's own; its standard
 // output, or an error after cargo's own messages.
 Result<std::string, StepError> run_cargo(const CargoCommand& command, const std::string& root,
@@ -41,8 +52,9 @@ std::vector<std::string> cargo_setting_files(const std::filesystem::path& root,
 // CARGO_HOME of `environment`, or ~/.cargo.
 std::filesystem::path cargo_home_of(const std::vector<std::string>& environment);
 
-// Ends a step: unless `complete` or some path of `prerequisites` that exists cannot be tracked
-// (which a note says), writes `<stamp>.d` naming those that exist and touches `stamp`.
+// Ends a step: when it is `complete` and the build tool can track every path of `prerequisites`
+// that exists, writes `<stamp>.d` naming those and touches `stamp`; otherwise the stamp stays
+// missing, and a note names a path that cannot be tracked.
 Result<void, StepError> finish_step(const Plan& plan, const std::filesystem::path& stamp,
                                     const Prerequisites& prerequisites, bool complete,
                                     const Notes& notes);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <system_error>
 
 #include "metadata_query.h"
 #include "step/cargo_messages.h"
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view test_suffix = ": test";
+constexpr std::string_view encoded_flag_separator = "\x1f";
 // The crate types whose library cargo runs doc tests of.
 constexpr std::string_view doc_tested_types[] = {"lib", "rlib", "dylib", "proc-macro"};
 constexpr std::string_view library_kinds[] = {"lib",    "rlib",  "staticlib",
@@ -122,18 +124,17 @@ Result<void, StepError> add_program_tests(TestRun& run, const CompilerArtifact& 
 }
 
 // What rustdoc gets for the doc tests of `package`, whose library links what its link_target
-// record says: the link arguments as RUSTDOCFLAGS, when no argument holds a blank.
+// record says: the link arguments, in cargo's encoding that keeps blanks in them (it takes the
+// place of the workspace's own rustdoc flags for these doc tests).
 std::vector<std::string> doc_link_environment(const Plan& plan, const PackageRecord& package) {
     std::vector<std::string> flags;
     for (const auto& link : plan.link_targets) {
         if (link.package == package.name && link.kind == LinkKind::lib)
             flags.insert(flags.end(), link.args.begin(), link.args.end());
     }
-    if (flags.empty() || std::any_of(flags.begin(), flags.end(), [](const std::string& flag) {
-            return flag.find_first_of(" \t") != std::string::npos;
-        }))
+    if (flags.empty())
         return {};
-    return {fmt::format("RUSTDOCFLAGS={}", fmt::join(flags, " "))};
+    return {fmt::format("CARGO_ENCODED_RUSTDOCFLAGS={}", fmt::join(flags, encoded_flag_separator))};
 }
 
 void add_doc_tests(TestRun& run, const CompilerArtifact& artifact, const PackageRecord& package) {
@@ -190,8 +191,13 @@ Result<LinkedTestTargets, StepError> linked_test_targets(const Plan& plan) {
         return linked;
     auto metadata = query_workspace_metadata(plan.cargo, plan.manifest);
     if (!metadata) {
-        return failure(StepError{fmt::format("Vandrel: cargo metadata failed: {}",
-                                             debug_description(metadata.error()))});
+        const auto* failed = std::get_if<CargoMetadataError>(&metadata.error());
+        std::string_view detail = failed ? std::string_view(failed->stderr_text) : "";
+        if (detail.ends_with('\n'))
+            detail.remove_suffix(1);
+        return failure(StepError{failed ? fmt::format("Vandrel: cargo metadata failed:\n{}", detail)
+                                        : fmt::format("Vandrel: cargo metadata failed: {}",
+                                                      debug_description(metadata.error()))});
     }
     for (auto& [name, targets] : linked) {
         for (const auto& package : metadata.value().packages) {
@@ -250,12 +256,19 @@ std::vector<std::string> listed_tests(std::string_view output) {
     return tests;
 }
 
-Result<void, StepError> run_test_step(const fs::path& plan_file, const Notes& notes) {
+Result<void, StepError> run_test_step(const fs::path& plan_path, const Notes& notes) {
+    std::error_code error;
+    const fs::path plan_file = fs::absolute(plan_path, error);
     // The plan lies in the state folder, which holds the stamp.
     const fs::path stamp = plan_file.parent_path() / "tests.stamp";
     VANDREL_TRY(remove_stamp(stamp));
     Plan plan;
     VANDREL_TRY_ASSIGN(plan, load_plan(plan_file));
+    VANDREL_TRY(check_required(plan_file, {{"root", plan.root},
+                                           {"cargo", plan.cargo},
+                                           {"state", plan.state},
+                                           {"cmake", plan.cmake},
+                                           {"script", plan.script}}));
     const auto environment = child_environment(process_environment(), plan.env);
     const auto color =
         color_choice([&](const char* name) { return environment_value(environment, name); });

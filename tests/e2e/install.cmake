@@ -18,8 +18,8 @@ if(NOT status EQUAL 0)
 endif()
 
 set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelChecks.cmake VandrelImports.cmake
-    VandrelInstall.cmake VandrelLinkLibraries.cmake VandrelQueries.cmake VandrelRustTarget.cmake
-    VandrelTests.cmake)
+    VandrelInstall.cmake VandrelLinkLibraries.cmake VandrelPlanText.cmake VandrelQueries.cmake
+    VandrelRustTarget.cmake VandrelTests.cmake)
 list(TRANSFORM module_files PREPEND share/cmake/Vandrel/)
 foreach(file IN ITEMS bin/vandrel bin/vandrel-step ${module_files}
         share/cmake/Vandrel/VandrelConfig.cmake share/cmake/Vandrel/VandrelConfigVersion.cmake

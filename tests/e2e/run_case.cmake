@@ -21,8 +21,9 @@
 # match in every configuration, EXPECT_<config> those for one configuration; ASSERTIONS adds "assertions: on" or "off" by configuration
 # (on for Debug) or "on" throughout.  EXPECT_FILES are globs below the build tree that must
 # match something.  CHECK_NO_OP builds every configuration once more and fails when anything is
-# compiled, linked or generated, or with STEPS also when a cargo or test step runs; CHECK_RECONFIGURE then touches the given file of the project
-# and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
+# compiled, linked or generated or Make visits a target of a Rust target's own, or with STEPS
+# also when a cargo or test step runs; CHECK_RECONFIGURE then touches the given file of the
+# project and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
 # project; CONFIGURE_ERROR expects the configure step to fail with output matching it.
 # FOLDER_SUFFIX ends the names of the source and build folders, BUILD_FOLDER_SUFFIX that of the
 # build folder after it; WORKSPACE_FOLDER moves the
@@ -273,6 +274,10 @@ if(CHECK_NO_OP)
         build("${config}")
         if(output MATCHES "${work_pattern}")
             message(FATAL_ERROR "e2e: a build without changes did work: ${CMAKE_MATCH_0}")
+        endif()
+        # Make reports each target whose rules it visits: a Rust target has none of its own.
+        if(output MATCHES "Built target cargo-build_[^\n]*")
+            message(FATAL_ERROR "e2e: a build without changes visited ${CMAKE_MATCH_0}")
         endif()
     endforeach()
 endif()

@@ -1,5 +1,5 @@
-// The build steps' program, `vandrel-step`, run as a process against the fake cargo: the command
-// lines it starts, where and with what environment, what it places and writes, and its messages.
+// The cargo step of `vandrel-step` run as a process against the fake cargo: the command lines it
+// starts, where and with what environment, what it places and writes, and its messages.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,81 +12,11 @@
 #include <vector>
 
 #include "process_test_support.h"
+#include "step_layout.h"
 #include "tool_child.h"
 
 namespace vandrel::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr std::string_view triple = "x86_64-unknown-linux-gnu";
-
-// A workspace with the package `a` in `ws/a`, the step's state folder, cargo's target folder
-// with the artifacts already in it (the fake cargo builds nothing), and the destination.
-class StepLayout {
-  public:
-    StepLayout() {
-        for (const auto& folder : {ws() / "a" / "src", state() / ".cargo", artifacts(), dest()})
-            fs::create_directories(folder);
-        write_file(ws() / "Cargo.toml", "");
-        write_file(ws() / "a" / "Cargo.toml", "");
-        write_file(ws() / "a" / "src" / "lib.rs", "");
-        write_file(state() / ".cargo" / "config",
-                   "[build]\ntarget-dir = \"" + (root() / "target").string() + "\"\n");
-        write_file(artifacts() / "liba.a", "archive");
-        write_file(artifacts() / "liba.d",
-                   (artifacts() / "liba.a").string() + ": " + source().string() + "\n");
-    }
-
-    fs::path root() const { return scratch_.path(); }
-    fs::path ws() const { return root() / "ws"; }
-    fs::path state() const { return root() / "state"; }
-    fs::path dest() const { return root() / "dest"; }
-    fs::path artifacts() const { return root() / "target" / triple / "debug"; }
-    fs::path source() const { return ws() / "a" / "src" / "lib.rs"; }
-    fs::path plan() const { return state() / "cargo-step.plan"; }
-    fs::path stamp() const { return state() / "cargo.stamp"; }
-
-    // The cargo plan of the package `a` and its static library, then `extra` lines.
-    void write_plan(std::string_view extra = "") const {
-        write_file(plan(), common_lines() + "destination " + dest().string() +
-                               "\nartifact a\nkind static\nartifact_package a\nfile liba.a\n" +
-                               std::string(extra));
-    }
-
-    std::string common_lines() const {
-        return "# the plan\nroot " + ws().string() + "\ncargo " + std::string(fake_cargo_program) +
-               "\nmanifest " + (ws() / "Cargo.toml").string() + "\ncargo_config " +
-               (state() / ".cargo" / "config").string() + "\ntarget " + std::string(triple) +
-               "\nprofile_dir debug\nstate " + state().string() + "\nenv FROM_PLAN=x;y\n" +
-               "package a\npackage_dir " + (ws() / "a").string() + "\n";
-    }
-
-    // The arguments that every command starts with after the subcommand.
-    std::vector<std::string> common_arguments() const {
-        return {"--config",         (state() / ".cargo" / "config").string(),
-                "--manifest-path",  (ws() / "Cargo.toml").string(),
-                "--target",         std::string(triple),
-                "--message-format", "json-render-diagnostics"};
-    }
-
-    // A compiler-artifact message of the package `a`.
-    std::string artifact_message() const {
-        return R"({"reason":"compiler-artifact","package_id":"path+file://)" + ws().string() +
-               R"(/a#0.1.0","manifest_path":")" + (ws() / "a" / "Cargo.toml").string() +
-               R"(","target":{"kind":["staticlib"],"crate_types":["staticlib"],"name":"a"},)"
-               R"("profile":{"test":false},"filenames":[")" +
-               (artifacts() / "liba.a").string() + R"("],"executable":null})" + "\n";
-    }
-
-  private:
-    ScratchDirectory scratch_;
-};
-
-std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
 
 // Runs the cargo step with a CARGO_HOME of its own, whose configuration is none.
 VandrelRun run_cargo_step(const StepLayout& layout, const FakeCargo& cargo,
@@ -127,6 +57,47 @@ TEST(CargoStep, RunsCargoInTheRootAndPlacesWhatItBuilt) {
                   (layout.ws() / "a" / "Cargo.toml").string() + " \\\n  " +
                   (layout.ws() / "Cargo.toml").string() + " \\\n  " +
                   (layout.state() / "cargo-step.plan").string() + "\n");
+}
+
+TEST(CargoStep, TracksCargosSettingsOfEveryFolderUpAndOfCargoHome) {
+    StepLayout layout;
+    const fs::path home = layout.root() / "cargo-home";
+    const std::vector<fs::path> settings = {layout.ws() / ".cargo" / "config.toml",
+                                            layout.ws() / "rust-toolchain.toml",
+                                            layout.root() / ".cargo" / "config",
+                                            layout.root() / "rust-toolchain", home / "config.toml"};
+    for (const auto& file : settings) {
+        fs::create_directories(file.parent_path());
+        write_file(file, "");
+    }
+    // Under Ninja, what lies below the top build folder is named relative to it.
+    layout.write_plan("depfile_target state/cargo.stamp\ntop_build_dir " + layout.root().string() +
+                      "\nmakefile 1\n");
+    FakeCargo cargo;
+    ASSERT_EQ(run_cargo_step(layout, cargo).status, success_status);
+    EXPECT_EQ(read_file(layout.state() / "cargo.stamp.d"),
+              "state/cargo.stamp: \\\n  ws/a/src/lib.rs \\\n  ws/.cargo/config.toml \\\n"
+              "  ws/rust-toolchain.toml \\\n  .cargo/config \\\n  rust-toolchain \\\n"
+              "  cargo-home/config.toml \\\n  state/cargo-step.plan \\\n  dest/liba.a\n");
+}
+
+TEST(CargoStep, ExposesTheBuildScriptOutputAndWhatItLinks) {
+    StepLayout layout;
+    layout.write_plan();
+    const fs::path out_dir = layout.artifacts() / "build" / "a-0123" / "out";
+    fs::create_directories(out_dir);
+    FakeCargo cargo;
+    cargo.prints(
+        R"({"reason":"build-script-executed","package_id":"path+file://)" +
+        (layout.ws() / "a").string() +
+        R"(#0.1.0","linked_libs":["ssl","static=bundled"],"linked_paths":["native=/opt/l"],)"
+        R"("cfgs":[],"env":[],"out_dir":")" +
+        out_dir.string() + "\"}\n");
+    ASSERT_EQ(run_cargo_step(layout, cargo).status, success_status);
+    EXPECT_EQ(fs::read_symlink(layout.state() / "out" / "a"), out_dir);
+    EXPECT_EQ(read_file(layout.state() / "native" / "a.ld"),
+              "/* What the build scripts of the workspace link. */\nSEARCH_DIR(\"/opt/l\")\n"
+              "INPUT(-lssl)\n");
 }
 
 TEST(CargoStep, ChoosesTheColourFromTheEnvironment) {
@@ -211,6 +182,12 @@ TEST(CargoStep, FailsWithOneMessageAndNoStamp) {
          },
          "Vandrel: <plan>, line 13: unknown key \"bogus_key\"; the plan was written by another "
          "version of Vandrel, or by hand.\n"},
+        {"no destination",
+         [](const StepLayout& layout, FakeCargo&) {
+             write_file(layout.plan(), layout.common_lines());
+         },
+         "Vandrel: <plan> has no destination entry; the plan was written by another version of "
+         "Vandrel, or by hand.\n"},
         {"a link record outside its record",
          [](const StepLayout& layout, FakeCargo&) {
              write_file(layout.state() / "link.plan", "link_arg -lz\n");
@@ -318,149 +295,6 @@ TEST(CargoStep, StartsTheCompilerCacheServerFirst) {
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].arguments, std::vector<std::string>{"--start-server"});
     EXPECT_EQ(runs[1].arguments.at(0), "build");
-}
-
-// A test plan of the package `a`, whose test program the fake cargo stands in for too.
-struct TestLayout : StepLayout {
-    TestLayout() {
-        fs::create_directories(program().parent_path());
-        fs::create_symlink(fake_cargo_program, program());
-        write_file(program().string() + ".d",
-                   program().string() + ": a/src/lib.rs a/src/m\\ n.rs\n");
-        write_file(ws() / "a" / "src" / "m n.rs", "");
-    }
-    fs::path program() const { return artifacts() / "deps" / "a-1"; }
-    fs::path test_plan() const { return state() / "test-step.plan"; }
-    fs::path script() const { return state() / "tests.cmake"; }
-
-    void write_test_plan(std::string_view extra) const {
-        write_file(test_plan(), common_lines() + "cmake /usr/bin/cmake\ntest_arg --nocapture\n" +
-                                    "script " + script().string() + "\n" + std::string(extra));
-    }
-
-    // The test program of the library, then the library that cargo doc-tests.
-    std::string messages() const {
-        const std::string head =
-            "{\"reason\":\"compiler-artifact\",\"package_id\":\"a 0.1.0 (path+file://" +
-            ws().string() + "/a)\",\"manifest_path\":\"" + (ws() / "a" / "Cargo.toml").string() +
-            R"(","target":{"kind":["lib"],"crate_types":["lib","staticlib"],"name":"a",)"
-            R"("doctest":true},)";
-        return head + R"("profile":{"test":true},"filenames":[],"executable":")" +
-               program().string() + "\"}\n" + head +
-               R"("profile":{"test":false},"filenames":[],"executable":null})" + "\n";
-    }
-};
-
-TEST(TestStep, ListsTheTestsOfEachProgramAndWritesTheScript) {
-    TestLayout layout;
-    layout.write_test_plan("emulator /usr/bin/env\nemulator -u\nemulator UNSET_HERE\n");
-    FakeCargo cargo;
-    cargo.prints(layout.messages())
-        .lists("m::works: test\nm::slow: test\nm::b: bench\n", "m::slow: test\n");
-    const VandrelRun run = run_vandrel({"tests", layout.test_plan().string()}, cargo,
-                                       {{"CARGO_HOME", (layout.root() / "home").string()}});
-    ASSERT_EQ(run.status, success_status) << run.err;
-    EXPECT_EQ(run.out, "");
-    const std::string a = (layout.ws() / "a").string();
-    const std::string program = layout.program().string();
-    const auto runs = cargo.runs();
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0], (FakeCargo::Run{layout.ws().string(),
-                                       with(with({"test"}, layout.common_arguments()),
-                                            {"--no-run", "--package", "file://" + a + "#a"})}));
-    EXPECT_EQ(runs[1], (FakeCargo::Run{a, {"--list", "--format", "terse"}}));
-    EXPECT_EQ(runs[2], (FakeCargo::Run{a, {"--list", "--format", "terse", "--ignored"}}));
-    const std::string environment =
-        "[[CARGO_MANIFEST_DIR=" + a + ";CARGO_PKG_NAME=a;FROM_PLAN=x\\;y]]";
-    const std::string emulator = "[[/usr/bin/env]] [[-u]] [[UNSET_HERE]] ";
-    EXPECT_EQ(read_file(layout.script()),
-              "# Written by Vandrel's test step: the Rust tests of a.\n"
-              "add_test([[a::m::works]] " +
-                  emulator + "[[" + program +
-                  "]] [[--exact]] [[m::works]] [[--nocapture]])\n"
-                  "set_tests_properties([[a::m::works]] PROPERTIES WORKING_DIRECTORY [[" +
-                  a +
-                  "]]\n"
-                  "    LABELS unit ENVIRONMENT " +
-                  environment +
-                  "\n"
-                  "    FAIL_REGULAR_EXPRESSION [[running 0 tests]])\n"
-                  "add_test([[a::m::slow]] " +
-                  emulator + "[[" + program +
-                  "]] [[--exact]] [[m::slow]] [[--ignored]] [[--nocapture]])\n"
-                  "set_tests_properties([[a::m::slow]] PROPERTIES WORKING_DIRECTORY [[" +
-                  a +
-                  "]]\n"
-                  "    LABELS unit ENVIRONMENT " +
-                  environment +
-                  "\n"
-                  "    FAIL_REGULAR_EXPRESSION [[running 0 tests]]\n"
-                  "    DISABLED TRUE)\n"
-                  "add_test([[a::doc-tests]] [[/usr/bin/cmake]] [[-E]] [[env]] "
-                  "[[--unset=CARGO_TARGET_DIR]] [[FROM_PLAN=x;y]] [[" +
-                  std::string(fake_cargo_program) + "]] [[test]] [[--config]] [[" +
-                  (layout.state() / ".cargo" / "config").string() + "]] [[--manifest-path]] [[" +
-                  (layout.ws() / "Cargo.toml").string() +
-                  "]] [[--target]] [[x86_64-unknown-linux-gnu]] [[--doc]] [[--package]] [[file://" +
-                  a +
-                  "#a]] [[--]] [[--nocapture]])\n"
-                  "set_tests_properties([[a::doc-tests]] PROPERTIES WORKING_DIRECTORY [[" +
-                  layout.ws().string() +
-                  "]]\n"
-                  "    LABELS doc ENVIRONMENT " +
-                  environment + ")\n");
-    EXPECT_EQ(read_file(layout.state() / "tests.stamp.d"),
-              (layout.state() / "tests.stamp").string() + ": \\\n  " + layout.source().string() +
-                  " \\\n  " + a + "/src/m\\ n.rs \\\n  " + layout.test_plan().string() + "\n");
-}
-
-TEST(TestStep, FailsWhenAProgramCannotListItsTests) {
-    TestLayout layout;
-    layout.write_test_plan("");
-    write_file(layout.state() / "tests.stamp", "");
-    FakeCargo cargo;
-    cargo.prints(layout.messages());
-    write_file(cargo.directory() / "list_status", "3");
-    cargo.prints_to_stderr("no tests here\n");
-    const VandrelRun run = run_vandrel({"tests", layout.test_plan().string()}, cargo);
-    EXPECT_EQ(run.status, failure_status);
-    EXPECT_EQ(run.err, "no tests here\nVandrel: listing the tests of " + layout.program().string() +
-                           " failed (3):\nno tests here\n");
-    EXPECT_FALSE(fs::exists(layout.state() / "tests.stamp"));
-}
-
-TEST(TestStep, LinksTheTestProgramsOfALinkedLibraryWithCargoRustc) {
-    TestLayout layout;
-    layout.write_test_plan(
-        "link_target a\nlink_package a\nlink_kind lib\nlink_arg -Clink-arg=/c/libc.a\n");
-    const std::string a = (layout.ws() / "a").string();
-    FakeCargo cargo;
-    cargo.prints_in_run(
-        1, R"({"packages":[{"name":"a","id":"path+file://)" + a + R"(#0.1.0","manifest_path":")" +
-               a +
-               R"(/Cargo.toml","targets":[{"name":"a","kind":["lib"]},)"
-               R"({"name":"it","kind":["test"]},{"name":"x","kind":["example"]}]}],)"
-               R"("workspace_members":[],"workspace_root":"/ws","version":1})"
-               "\n");
-    const VandrelRun run = run_vandrel({"tests", layout.test_plan().string()}, cargo);
-    ASSERT_EQ(run.status, success_status) << run.err;
-    const auto runs = cargo.runs();
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0].arguments.at(0), "metadata");
-    const std::vector<std::string> link = {"--profile", "test", "--", "-Clink-arg=/c/libc.a",
-                                           "--cfg"};
-    auto rustc = [&](std::vector<std::string> selection) {
-        return with(with(with(with({"rustc"}, layout.common_arguments()),
-                              {"--package", "file://" + a + "#a"}),
-                         selection),
-                    link);
-    };
-    auto without_digest = [](std::vector<std::string> arguments) {
-        arguments.pop_back();
-        return arguments;
-    };
-    EXPECT_EQ(without_digest(runs[1].arguments), rustc({"--lib"}));
-    EXPECT_EQ(without_digest(runs[2].arguments), rustc({"--test", "it"}));
 }
 
 TEST(StepCommandLine, NamesTheTwoSteps) {
