@@ -608,15 +608,26 @@ function(_add_cargo_build)
         set_property(GLOBAL PROPERTY "_VANDREL_PACKAGE_ENTRIES_${arg_PACKAGE}"
             "package ${arg_PACKAGE}\n${package_dir}")
     endif()
+    # Cargo's name of the Rust target: a program named like a library is imported as
+    # `<name>-bin`, and its file keeps cargo's name.
+    set(cargo_name "${name}")
+    if(kind STREQUAL "executable" AND name MATCHES "^(.+)-bin$")
+        list(GET arg_BYPRODUCTS 0 file)
+        string(FIND "${file}" "${name}" at)
+        if(NOT at EQUAL 0)
+            set(cargo_name "${CMAKE_MATCH_1}")
+        endif()
+    endif()
     # The static library comes first; the files of a cdylib follow it.
     set(file_kind "${kind}")
     foreach(file IN LISTS arg_BYPRODUCTS)
-        list(APPEND _vandrel_import_artifacts "${name}|${file_kind}|${arg_PACKAGE}|${file}")
+        list(APPEND _vandrel_import_artifacts "${cargo_name}|${file_kind}|${arg_PACKAGE}|${file}")
         if(TARGET "${name}-shared")
             set(file_kind shared)
         endif()
     endforeach()
-    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}")
+    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}"
+        "${cargo_name}")
     foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
