@@ -268,7 +268,17 @@ Commands
 
   The other targets of such a package are built with a ``cargo build`` of
   their own.  The test programs that :command:`vandrel_add_tests` builds for
-  the package link the libraries too.
+  the package link the libraries too, those of a ``staticlib`` as well: the
+  unit tests of the library and of a program (each with
+  ``cargo rustc --profile test``, a program's with what it links itself),
+  the integration tests, and the doc tests, whose ``rustdoc`` gets the
+  arguments through ``CARGO_ENCODED_RUSTDOCFLAGS`` (which replaces the
+  workspace's ``build.rustdocflags`` for them).  Integration tests and doc
+  tests need the package's library as a Rust library: with only
+  ``staticlib`` or ``cdylib`` among its crate types (no ``lib`` or
+  ``rlib``) an integration test cannot call it and cargo has no doc tests to
+  run.  Cargo runs no doc tests for a target other than the build
+  machine's, so in a cross build ``<package>::doc-tests`` runs none.
 
 .. command:: vandrel_add_tests
 

@@ -13,7 +13,8 @@
 #         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
 #         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
 #         [-DCHECK_RUST_TESTS=ON] [-DCONFIGURE_ONCE=<regex>|...] [-DCONFIGURE_REJECT=<regex>]
-#         [-DPATH_WITHOUT_RUST=ON] [-DREQUIRE=<path>|...] -P run_case.cmake
+#         [-DPATH_WITHOUT_RUST=ON] [-DREQUIRE=<path>|...] [-DCHECK_CTEST=<regex>|...]
+#         -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -46,7 +47,8 @@
 # once; CONFIGURE_REJECT one that it must not match.  PATH_WITHOUT_RUST runs every step with a
 # PATH of one folder that holds links to the programs of /usr/bin but Rust's (cargo, rustc,
 # rustdoc and their scripts), as on a machine where VANDREL_CARGO names the only cargo.
-# REQUIRE lists paths without which the case is skipped.
+# REQUIRE lists paths without which the case is skipped.  CHECK_CTEST runs CTest in each
+# configuration after the builds and expects it to pass with output that matches each pattern.
 cmake_minimum_required(VERSION 3.25)
 
 # Lines that show a build step doing real work.
@@ -63,7 +65,7 @@ foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
     endif()
 endforeach()
 foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES PROGRAM
-        EXPECT_BINARY CHECK_EDIT EDIT_EXPECT CONFIGURE_ONCE)
+        EXPECT_BINARY CHECK_EDIT EDIT_EXPECT CONFIGURE_ONCE CHECK_CTEST)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
 endforeach()
 string(REPLACE "," ";" CONFIGS "${CONFIGS}")
@@ -297,6 +299,16 @@ endif()
 if(CHECK_RUST_TESTS)
     include("${CMAKE_CURRENT_LIST_DIR}/rust_tests.cmake")
     check_rust_tests()
+endif()
+
+if(CHECK_CTEST)
+    foreach(config IN LISTS CONFIGS)
+        run_step("ctest ${config}" 0 "${CMAKE_CTEST_COMMAND}" --test-dir "${build_dir}" -C "${config}"
+            -j4 --output-on-failure)
+        foreach(pattern IN LISTS CHECK_CTEST)
+            expect_match("the CTest run (${config})" "${output}" "${pattern}")
+        endforeach()
+    endforeach()
 endif()
 
 if(CHECK_EDIT)
