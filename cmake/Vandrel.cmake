@@ -277,8 +277,7 @@ Commands
   tests need the package's library as a Rust library: with only
   ``staticlib`` or ``cdylib`` among its crate types (no ``lib`` or
   ``rlib``) an integration test cannot call it and cargo has no doc tests to
-  run.  Cargo runs no doc tests for a target other than the build
-  machine's, so in a cross build ``<package>::doc-tests`` runs none.
+  run.
 
 .. command:: vandrel_add_tests
 
