@@ -286,7 +286,8 @@ Commands
 
   .. code-block:: cmake
 
-    vandrel_add_tests(<package>... [PROFILE <name>] [ARGS <arg>...])
+    vandrel_add_tests(<package>... [PROFILE <name>] [ARGS <arg>...]
+                      [EXCLUDE_FROM_ALL])
 
   The packages belong to one import: one that declared a target of theirs,
   or the project's only import.  As :command:`gtest_discover_tests` does,
@@ -296,9 +297,11 @@ Commands
   directory, lists the tests of each program, and writes a script that
   CTest reads in the current directory.  Like the cargo step, it runs only
   when a Rust input changed, and it runs after the import's cargo step of the
-  configuration and again whenever that ran; it is part of ``all`` unless
-  the import is ``EXCLUDE_FROM_ALL``.  Before the first build, CTest knows one failing
-  test, ``<package>::NOT_BUILT``.
+  configuration and again whenever that ran.  The target
+  ``<package>-rust-tests``, named after the first package, runs it; it is
+  part of ``all`` unless the import or the call is ``EXCLUDE_FROM_ALL``.
+  Before the first build, CTest knows one failing test,
+  ``<package>::NOT_BUILT``.
 
   ``PROFILE <name>``
     Build the test programs with this cargo profile.  By default they are
@@ -306,6 +309,19 @@ Commands
 
   ``ARGS <arg>...``
     More arguments for every test program, such as ``--nocapture``.
+
+  ``EXCLUDE_FROM_ALL``
+    Leave the test programs out of ``all``, so that a build of the project
+    does not build them, nor stop at a compile error that only a test has.
+    The CTest test ``<package>::build-rust-tests`` (label ``build``), a
+    fixture setup that every Rust test of the call requires, builds the
+    target ``<package>-rust-tests`` with ``cmake --build``, in the
+    configuration that CTest tests.  CTest reads the tests when it starts:
+    a run that finds them not built yet builds them and fails
+    ``<package>::NOT_BUILT``, whose output says to run CTest again; the next
+    run, and every run after it, runs the Rust tests.  So after the first
+    ``cmake --build``, ``ctest`` needs two runs, or one after
+    ``cmake --build <dir> --target <package>-rust-tests``.
 
   Each test runs its test program alone with ``--exact``, in the folder of
   its package's ``Cargo.toml``, with ``CARGO_MANIFEST_DIR``,

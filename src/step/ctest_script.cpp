@@ -34,6 +34,8 @@ std::string test_text(const CTestEntry& test) {
                         bracket_argument(environment_list(test.environment)));
     if (test.fails_when_none_ran)
         text += fmt::format("\n    FAIL_REGULAR_EXPRESSION {}", bracket_argument(none_ran));
+    if (!test.fixture.empty())
+        text += fmt::format("\n    FIXTURES_REQUIRED {}", bracket_argument(test.fixture));
     if (test.disabled)
         text += "\n    DISABLED TRUE";
     return text + ")\n";

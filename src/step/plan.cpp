@@ -129,6 +129,7 @@ constexpr std::pair<std::string_view, Handler> handlers[] = {
     {"emulator", add<&Plan::emulator>},
     {"cargo_stamp", set<&Plan::cargo_stamp>},
     {"script", set<&Plan::script>},
+    {"test_fixture", set<&Plan::test_fixture>},
 };
 
 bool is_key(std::string_view key) {

@@ -111,7 +111,8 @@ Result<void, StepError> add_program_tests(TestRun& run, const CompilerArtifact& 
                          .working_directory = folder,
                          .environment = test_environment(run, folder, package.name),
                          .label = integration ? "integration" : "unit",
-                         .disabled = is_ignored};
+                         .disabled = is_ignored,
+                         .fixture = run.plan.test_fixture};
         entry.command.insert(entry.command.end(), {program, "--exact", test});
         if (is_ignored)
             entry.command.emplace_back("--ignored");
@@ -151,7 +152,8 @@ void add_doc_tests(TestRun& run, const CompilerArtifact& artifact, const Package
                      .working_directory = plan.root,
                      .environment = test_environment(run, folder, package.name),
                      .label = "doc",
-                     .fails_when_none_ran = false};
+                     .fails_when_none_ran = false,
+                     .fixture = plan.test_fixture};
     entry.command.insert(entry.command.end(), plan.env.begin(), plan.env.end());
     entry.command.insert(entry.command.end(), plan.doc_env.begin(), plan.doc_env.end());
     const auto link_environment = doc_link_environment(plan, package);

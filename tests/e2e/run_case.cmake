@@ -12,7 +12,7 @@
 #         [-DCONFIGURE_EXPECT=<regex>]
 #         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
 #         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
-#         [-DCHECK_RUST_TESTS=ON] [-DCONFIGURE_ONCE=<regex>|...] [-DCONFIGURE_REJECT=<regex>]
+#         [-DCHECK_RUST_TESTS=ON|OUTSIDE_ALL] [-DCONFIGURE_ONCE=<regex>|...] [-DCONFIGURE_REJECT=<regex>]
 #         [-DPATH_WITHOUT_RUST=ON] [-DREQUIRE=<path>|...] [-DCHECK_CTEST=<regex>|...]
 #         -P run_case.cmake
 #
@@ -42,7 +42,8 @@
 # cargo starts of the configure step and of builds after edits, deletions, a broken and a fixed
 # source, and with VANDREL_ALWAYS_RUN_CARGO.  CHECK_EDIT replaces a text in a file of the project,
 # builds each configuration once more and expects the programs' output to match EDIT_EXPECT.
-# CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
+# CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates
+# (=OUTSIDE_ALL those of tests added with EXCLUDE_FROM_ALL).
 # CONFIGURE_ONCE lists patterns that what a successful configure step printed must match exactly
 # once; CONFIGURE_REJECT one that it must not match.  PATH_WITHOUT_RUST runs every step with a
 # PATH of one folder that holds links to the programs of /usr/bin but Rust's (cargo, rustc,
@@ -296,7 +297,10 @@ if(CHECK_INCREMENTAL)
     check_incremental_builds()
 endif()
 
-if(CHECK_RUST_TESTS)
+if(CHECK_RUST_TESTS STREQUAL "OUTSIDE_ALL")
+    include("${CMAKE_CURRENT_LIST_DIR}/rust_tests.cmake")
+    check_tests_outside_all()
+elseif(CHECK_RUST_TESTS)
     include("${CMAKE_CURRENT_LIST_DIR}/rust_tests.cmake")
     check_rust_tests()
 endif()
