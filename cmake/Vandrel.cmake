@@ -165,9 +165,9 @@ Commands
   target that links CMake libraries.  The build names it "Building the Rust
   targets of <name> with cargo", with ``<name>`` the call's ``CRATES``, else
   the folder of its manifest, and ``for <triple>`` when its ``TARGET`` chose
-  one.  The step runs only when one of its
-  inputs changed since it last succeeded, or when it never did; a build
-  without changes therefore starts no cargo.  Its inputs are:
+  one.  The step runs only when one of its inputs changed since it last
+  succeeded, or when it never did; a build without changes therefore starts
+  no cargo.  Its inputs are:
 
   - the sources that cargo lists in the dep-info files of the built targets;
   - the workspace's ``Cargo.toml`` and ``Cargo.lock``, the ``Cargo.toml`` of
@@ -513,6 +513,9 @@ function(vandrel_import_crate)
             message(FATAL_ERROR "Vandrel: ENVIRONMENT takes NAME=value, not "
                 "'${variable}'.")
         endif()
+    endforeach()
+    foreach(keyword IN ITEMS FEATURES CARGO_ARGS RUSTFLAGS ENVIRONMENT)
+        _vandrel_check_values(vandrel_import_crate ${keyword} ${arg_${keyword}})
     endforeach()
     _vandrel_check_path("build folder" "${CMAKE_CURRENT_BINARY_DIR}")
     _vandrel_check_path("source folder" "${CMAKE_CURRENT_SOURCE_DIR}")

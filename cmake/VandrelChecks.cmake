@@ -33,6 +33,17 @@ function(_vandrel_check_path what path)
     endif()
 endfunction()
 
+# Fails when a value in ARGN, given to `keyword` of `command`, holds a line break, which the plans
+# of the build steps cannot hold.
+function(_vandrel_check_values command keyword)
+    foreach(value IN LISTS ARGN)
+        if(value MATCHES "[\n\r]")
+            message(FATAL_ERROR "Vandrel: ${command}: ${keyword} holds a line break in "
+                "'${value}', which the plans of the build steps cannot hold.")
+        endif()
+    endforeach()
+endfunction()
+
 # Fails when a CRATES entry names no workspace member, naming the entry, the packages that can be
 # imported and, for a spelling with `_` for `-` or the other way round, the right one; warns of
 # a member that has nothing to import.  Asks cargo only when an entry imported nothing.

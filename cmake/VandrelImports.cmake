@@ -4,8 +4,9 @@
 #
 # An import is known by its driver target, the one that runs its cargo step; the driver carries
 # the import's settings as properties, and the global property _VANDREL_DRIVERS lists every
-# driver.  A Rust target is known by its `cargo-build_<name>` target, whose properties name its
-# driver, kind (static, shared or executable, as in the cargo step's records) and package.
+# driver.  A Rust target is known by its `cargo-build_<name>` interface library, whose properties
+# name its driver, kind (static, shared or executable, as in the cargo plan's records) and
+# package.
 include_guard(GLOBAL)
 
 # Called by _add_cargo_build for each Rust target of the import being declared.

@@ -1,12 +1,13 @@
 # vandrel_add_tests(), documented in Vandrel.cmake, which includes this file.
 #
 # Like gtest_discover_tests(), the tests are found by the build: a step per call and
-# configuration runs `cargo test --no-run` with the import's configuration folder, so into the
-# import's own target directory, lists the tests of every test program it built, and writes a
-# CTest script of one test per Rust test.  The step keeps a stamp with a depfile, as the cargo
-# step does, so that it runs only when a Rust input changed.  CTest includes the script through
-# the directory's TEST_INCLUDE_FILES.  With EXCLUDE_FROM_ALL the step is left out of `all`, and a
-# CTest fixture test builds it before the Rust tests run.
+# configuration, `vandrel-step tests` with the plan written here, runs `cargo test --no-run`
+# with the import's configuration folder, so into the import's own target directory, lists the
+# tests of every test program it built, and writes a CTest script of one test per Rust test.
+# The step keeps a stamp with a depfile, as the cargo step does, so that it runs only when a Rust
+# input changed or the cargo step ran.  CTest includes the script through the directory's
+# TEST_INCLUDE_FILES.  With EXCLUDE_FROM_ALL the step is left out of `all`, and a CTest fixture
+# test builds it before the Rust tests run.
 include_guard(GLOBAL)
 
 function(vandrel_add_tests)
@@ -14,6 +15,7 @@ function(vandrel_add_tests)
     if(arg_KEYWORDS_MISSING_VALUES)
         message(FATAL_ERROR "Vandrel: ${arg_KEYWORDS_MISSING_VALUES} needs a value.")
     endif()
+    _vandrel_check_values(vandrel_add_tests ARGS ${arg_ARGS})
     set(packages ${arg_UNPARSED_ARGUMENTS})
     if(NOT packages)
         message(FATAL_ERROR "Vandrel: name the Cargo packages whose tests to add.")
