@@ -24,9 +24,9 @@ std::string environment_list(const std::vector<std::string>& environment) {
 
 std::string test_text(const CTestEntry& test) {
     const std::string name = bracket_argument(test.name);
-    std::string text = "add_test(" + name;
+    std::string text = fmt::format("add_test({}", name);
     for (const auto& argument : test.command)
-        text += " " + bracket_argument(argument);
+        text += fmt::format(" {}", bracket_argument(argument));
     text += ")\n";
     text += fmt::format("set_tests_properties({} PROPERTIES WORKING_DIRECTORY {}\n", name,
                         bracket_argument(test.working_directory));

@@ -1,5 +1,7 @@
 #include "step/plan.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -144,15 +146,15 @@ std::optional<std::string> read_entry(std::string_view line, Plan& plan) {
     const std::string_view value =
         blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
     if (!is_key(key))
-        return "\"" + std::string(key) + "\" is no key";
+        return fmt::format("\"{}\" is no key", key);
     for (const auto& [name, handler] : handlers) {
         if (name == key) {
             if (auto error = handler(plan, value))
-                return std::string(key) + ": " + *error;
+                return fmt::format("{}: {}", key, *error);
             return std::nullopt;
         }
     }
-    return "unknown key \"" + std::string(key) + "\"";
+    return fmt::format("unknown key \"{}\"", key);
 }
 
 }  // namespace
