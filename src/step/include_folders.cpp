@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "step/placing.h"
+#include "util/text_lines.h"
 
 namespace vandrel::step {
 namespace fs = std::filesystem;
@@ -100,9 +101,7 @@ std::vector<std::string> reported_include_folders(std::string_view output,
                                                   const fs::path& package_dir) {
     std::vector<std::string> folders;
     while (!output.empty()) {
-        const auto end = output.find('\n');
-        std::string_view line = output.substr(0, end);
-        output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
+        std::string_view line = take_line(output);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         for (auto prefix : include_prefixes) {

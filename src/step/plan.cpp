@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "util/text_lines.h"
+
 namespace vandrel::step {
 namespace {
 
@@ -162,9 +164,7 @@ std::optional<std::string> read_entry(std::string_view line, Plan& plan) {
 Result<void, PlanError> read_plan(std::string_view text, Plan& plan) {
     std::size_t number = 0;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::string_view line = take_line(text);
         ++number;
         if (line.empty() || line.front() == '#')
             continue;

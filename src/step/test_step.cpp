@@ -15,6 +15,7 @@
 #include "step/environment.h"
 #include "step/placing.h"
 #include "util/process_runner.h"
+#include "util/text_lines.h"
 
 namespace vandrel::step {
 namespace fs = std::filesystem;
@@ -247,9 +248,7 @@ bool add_sources(const TestRun& run, Prerequisites& prerequisites, const Notes& 
 std::vector<std::string> listed_tests(std::string_view output) {
     std::vector<std::string> tests;
     while (!output.empty()) {
-        const auto end = output.find('\n');
-        std::string_view line = output.substr(0, end);
-        output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
+        std::string_view line = take_line(output);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         if (line.ends_with(test_suffix) && line.size() > test_suffix.size())
