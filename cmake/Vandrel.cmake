@@ -311,8 +311,9 @@ Commands
     More arguments for every test program, such as ``--nocapture``.
 
   ``EXCLUDE_FROM_ALL``
-    Leave the test programs out of ``all``, so that a build of the project
-    does not build them, nor stop at a compile error that only a test has.
+    Leave the test programs out of ``all``, as they are when the import is
+    ``EXCLUDE_FROM_ALL``, so that a build of the project does not build
+    them, nor stop at a compile error that only a test has.
     The CTest test ``<package>::build-rust-tests`` (label ``build``), a
     fixture setup that every Rust test of the call requires, builds the
     target ``<package>-rust-tests`` with ``cmake --build``, in the
