@@ -338,6 +338,9 @@ Commands
   ``cargo test --doc`` at test time.  The ``[env]`` table of the
   workspace's cargo configuration reaches the compilation of the tests, and
   the doc tests, but not the other tests' runs, which CTest starts itself.
+  In a cross build, the build lists the test programs' tests, and CTest
+  runs them, through :variable:`CMAKE_CROSSCOMPILING_EMULATOR` (``wine``
+  for a Windows target, say).
 
 .. command:: vandrel_install
 
