@@ -375,7 +375,8 @@ Commands
   as an include directory of ``<name>``.  A program is installed to
   ``CMAKE_INSTALL_BINDIR``; it is not exported, and needs no ``EXPORT``.
   An installed shared library or program gets
-  :variable:`CMAKE_INSTALL_RPATH` in place of the run-time search path that :command:`vandrel_link_libraries` gave it.
+  :variable:`CMAKE_INSTALL_RPATH` in place of the run-time search path
+  that :command:`vandrel_link_libraries` gave it.
 
   Targets that link ``<name>`` can then be exported in ``<export-set>``
   with :command:`install(TARGETS)` and :command:`install(EXPORT)`, and a

@@ -307,8 +307,8 @@ endif()
 
 if(CHECK_CTEST)
     foreach(config IN LISTS CONFIGS)
-        run_step("ctest ${config}" 0 "${CMAKE_CTEST_COMMAND}" --test-dir "${build_dir}" -C "${config}"
-            -j4 --output-on-failure)
+        run_step("ctest ${config}" 0 "${CMAKE_CTEST_COMMAND}" --test-dir "${build_dir}"
+            -C "${config}" -j4 --output-on-failure)
         foreach(pattern IN LISTS CHECK_CTEST)
             expect_match("the CTest run (${config})" "${output}" "${pattern}")
         endforeach()
