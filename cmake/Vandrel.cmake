@@ -144,6 +144,21 @@ Commands
     target_include_directories(app PRIVATE
       "$<TARGET_GENEX_EVAL:my_lib,$<TARGET_PROPERTY:my_lib,VANDREL_OUT_DIR>>/include")
 
+  The include folders that a library's package reports are usage
+  requirements of its targets: those its build script prints as
+  ``cargo:include=<dir>`` (or ``cargo::metadata=include=<dir>``; a relative
+  folder is taken from the package's folder), then, for a package that
+  uses ``cxx-build``, ``cxxbridge/include`` and ``cxxbridge/crate`` of its
+  ``OUT_DIR``.  Since cargo reports them only when it runs, each package
+  has one folder,
+  ``_vandrel/<workspace>-<hash>[/<config>]/include/<package>`` below
+  :variable:`CMAKE_CURRENT_BINARY_DIR`, made at configure time and named in
+  ``INTERFACE_INCLUDE_DIRECTORIES`` of ``<name>-static`` and
+  ``<name>-shared``; after each cargo run the cargo step fills it with a
+  link to each entry of the reported folders, in order.  Where two of them
+  hold a folder of one name, it holds a folder with the entries of both,
+  and the first one's file wins.
+
   For each ``bin`` target it defines an imported executable ``<name>``,
   which ``add_custom_command(COMMAND <name> ... DEPENDS <name>)`` runs
   during the build.  For each of these Rust targets an interface library
@@ -266,7 +281,16 @@ Commands
 
   The other targets of such a package are built with a ``cargo build`` of
   their own.  The test programs that :command:`vandrel_add_tests` builds for
-  the package link the libraries too.
+  the package link the libraries too, those of a ``staticlib`` as well: the
+  unit tests of the library and of a program (each with
+  ``cargo rustc --profile test``, a program's with what it links itself),
+  the integration tests, and the doc tests, whose ``rustdoc`` gets the
+  arguments through ``CARGO_ENCODED_RUSTDOCFLAGS`` (which replaces the
+  workspace's ``build.rustdocflags`` for them).  Integration tests and doc
+  tests need the package's library as a Rust library: with only
+  ``staticlib`` or ``cdylib`` among its crate types (no ``lib`` or
+  ``rlib``) an integration test cannot call it and cargo has no doc tests to
+  run.
 
 .. command:: vandrel_add_tests
 
@@ -275,7 +299,8 @@ Commands
 
   .. code-block:: cmake
 
-    vandrel_add_tests(<package>... [PROFILE <name>] [ARGS <arg>...])
+    vandrel_add_tests(<package>... [PROFILE <name>] [ARGS <arg>...]
+                      [EXCLUDE_FROM_ALL])
 
   The packages belong to one import: one that declared a target of theirs,
   or the project's only import.  As :command:`gtest_discover_tests` does,
@@ -285,9 +310,11 @@ Commands
   directory, lists the tests of each program, and writes a script that
   CTest reads in the current directory.  Like the cargo step, it runs only
   when a Rust input changed, and it runs after the import's cargo step of the
-  configuration and again whenever that ran; it is part of ``all`` unless
-  the import is ``EXCLUDE_FROM_ALL``.  Before the first build, CTest knows
-  one failing test, ``<package>::NOT_BUILT``.
+  configuration and again whenever that ran.  The target
+  ``<package>-rust-tests``, named after the first package, runs it; it is
+  part of ``all`` unless the import or the call is ``EXCLUDE_FROM_ALL``.
+  Before the first build, CTest knows one failing test,
+  ``<package>::NOT_BUILT``.
 
   ``PROFILE <name>``
     Build the test programs with this cargo profile.  By default they are
@@ -295,6 +322,20 @@ Commands
 
   ``ARGS <arg>...``
     More arguments for every test program, such as ``--nocapture``.
+
+  ``EXCLUDE_FROM_ALL``
+    Leave the test programs out of ``all``, as they are when the import is
+    ``EXCLUDE_FROM_ALL``, so that a build of the project does not build
+    them, nor stop at a compile error that only a test has.
+    The CTest test ``<package>::build-rust-tests`` (label ``build``), a
+    fixture setup that every Rust test of the call requires, builds the
+    target ``<package>-rust-tests`` with ``cmake --build``, in the
+    configuration that CTest tests.  CTest reads the tests when it starts:
+    a run that finds them not built yet builds them and fails
+    ``<package>::NOT_BUILT``, whose output says to run CTest again; the next
+    run, and every run after it, runs the Rust tests.  So after the first
+    ``cmake --build``, ``ctest`` needs two runs, or one after
+    ``cmake --build <dir> --target <package>-rust-tests``.
 
   Each test runs its test program alone with ``--exact``, in the folder of
   its package's ``Cargo.toml``, with ``CARGO_MANIFEST_DIR``,
@@ -310,6 +351,9 @@ Commands
   ``cargo test --doc`` at test time.  The ``[env]`` table of the
   workspace's cargo configuration reaches the compilation of the tests, and
   the doc tests, but not the other tests' runs, which CTest starts itself.
+  In a cross build, the build lists the test programs' tests, and CTest
+  runs them, through :variable:`CMAKE_CROSSCOMPILING_EMULATOR` (``wine``
+  for a Windows target, say).
 
 .. command:: vandrel_install
 
@@ -337,10 +381,15 @@ Commands
   (system libraries, native libraries, and the CMake libraries of
   :command:`vandrel_link_libraries`, which must then be exported too), or
   the shared library by name with its folder as search path and run-time
-  search path.  A program is installed to ``CMAKE_INSTALL_BINDIR``; it is
-  not exported, and needs no ``EXPORT``.  An installed shared library or
-  program gets :variable:`CMAKE_INSTALL_RPATH` in place of the run-time
-  search path that :command:`vandrel_link_libraries` gave it.
+  search path.  The headers of the library's include folder (see above;
+  files ending in ``.h``, ``.hh``, ``.hpp``, ``.hxx``, ``.h++``, ``.inc``,
+  ``.ipp`` or ``.tcc``, with their links followed) are installed to
+  ``CMAKE_INSTALL_INCLUDEDIR/<package>``, which the installed package names
+  as an include directory of ``<name>``.  A program is installed to
+  ``CMAKE_INSTALL_BINDIR``; it is not exported, and needs no ``EXPORT``.
+  An installed shared library or program gets
+  :variable:`CMAKE_INSTALL_RPATH` in place of the run-time search path
+  that :command:`vandrel_link_libraries` gave it.
 
   Targets that link ``<name>`` can then be exported in ``<export-set>``
   with :command:`install(TARGETS)` and :command:`install(EXPORT)`, and a
@@ -545,6 +594,7 @@ function(vandrel_import_crate)
         string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
         _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
     endforeach()
+    _vandrel_make_include_folders("${state}" ${_vandrel_import_libraries})
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}"
         facts "${arg_CRATE_TYPES}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
@@ -633,15 +683,26 @@ function(_add_cargo_build)
         set_property(GLOBAL PROPERTY "_VANDREL_PACKAGE_ENTRIES_${arg_PACKAGE}"
             "package ${arg_PACKAGE}\n${package_dir}")
     endif()
+    # Cargo's name of the Rust target: a program named like a library is imported as
+    # `<name>-bin`, and its file keeps cargo's name.
+    set(cargo_name "${name}")
+    if(kind STREQUAL "executable" AND name MATCHES "^(.+)-bin$")
+        list(GET arg_BYPRODUCTS 0 file)
+        string(FIND "${file}" "${name}" at)
+        if(NOT at EQUAL 0)
+            set(cargo_name "${CMAKE_MATCH_1}")
+        endif()
+    endif()
     # The static library comes first; the files of a cdylib follow it.
     set(file_kind "${kind}")
     foreach(file IN LISTS arg_BYPRODUCTS)
-        list(APPEND _vandrel_import_artifacts "${name}|${file_kind}|${arg_PACKAGE}|${file}")
+        list(APPEND _vandrel_import_artifacts "${cargo_name}|${file_kind}|${arg_PACKAGE}|${file}")
         if(TARGET "${name}-shared")
             set(file_kind shared)
         endif()
     endforeach()
-    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}")
+    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}"
+        "${cargo_name}")
     foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()

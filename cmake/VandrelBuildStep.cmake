@@ -33,9 +33,10 @@ endfunction()
 # Sets properties of the CMake targets of Rust target `name` of `package`, a `kind` (static,
 # shared or executable) of the import whose cargo step keeps its state for the configuration in
 # `config_state`: VANDREL_OUT_DIR, the stable path of the package's build-script output; for a
-# cdylib IMPORTED_NO_SONAME; and for a static library, when `native_libraries` is true, the
-# native libraries that the workspace's build scripts link, through a linker script of
-# `INPUT(-l...)` lines that the cargo step writes.
+# library the include folder that the cargo step fills with the folders that the package's build
+# script reports (see _vandrel_make_include_folders); for a cdylib IMPORTED_NO_SONAME; and for a
+# static library, when `native_libraries` is true, the native libraries that the workspace's
+# build scripts link, through a linker script of `INPUT(-l...)` lines that the cargo step writes.
 function(_vandrel_attach_build_outputs name kind package config_state native_libraries)
     set(out_dir "${config_state}/out/${package}")
     if(kind STREQUAL "executable")
@@ -48,15 +49,41 @@ function(_vandrel_attach_build_outputs name kind package config_state native_lib
         # wherever the build tree puts the program.
         set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
         set_property(TARGET "${name}-shared" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        set_property(TARGET "${name}-shared" PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+            "${config_state}/include/${package}")
     endif()
     if(kind STREQUAL "static")
         set_property(TARGET "${name}-static" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        set_property(TARGET "${name}-static" PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+            "${config_state}/include/${package}")
         if(native_libraries)
             # After the library on the link line, as GNU ld needs it.
             set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
                 "${config_state}/native/${name}.ld")
         endif()
     endif()
+endfunction()
+
+# Creates, for each configuration, the include folder of each package of the libraries in ARGN
+# (`<name>|<package>` records) below the import's state folder `state`: the libraries' targets
+# name it in their usage requirements, which CMake checks at generate time, before the cargo
+# step fills it with links to the entries of the folders that the build script reports.
+function(_vandrel_make_include_folders state)
+    set(configs "")
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    if(multi_config)
+        set(configs ${CMAKE_CONFIGURATION_TYPES})
+    endif()
+    foreach(library IN LISTS ARGN)
+        string(REGEX REPLACE "^[^|]*[|]" "" package "${library}")
+        if(multi_config)
+            foreach(config IN LISTS configs)
+                file(MAKE_DIRECTORY "${state}/${config}/include/${package}")
+            endforeach()
+        else()
+            file(MAKE_DIRECTORY "${state}/include/${package}")
+        endif()
+    endforeach()
 endfunction()
 
 # Sets `out_var` to whether the C or C++ compiler of the project links with a GNU-compatible

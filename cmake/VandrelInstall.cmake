@@ -64,9 +64,39 @@ function(vandrel_install)
                     RENAME "${name}-native.ld" ${component})
             endif()
         endif()
+        _vandrel_install_includes("${name}" ${component})
         install(TARGETS "${name}" EXPORT "${arg_EXPORT}" ${component})
         set_property(GLOBAL APPEND PROPERTY _VANDREL_INSTALLED "${name}")
     endforeach()
+endfunction()
+
+# Installs the headers of the include folder of the Rust library `name` (the files of the
+# folders that its package's build script reported, their links followed) to
+# `CMAKE_INSTALL_INCLUDEDIR/<package>`, and names that folder in the installed package's
+# include directories of `name`.  The folder is made even when there are none, since the
+# installed package names it.
+function(_vandrel_install_includes name)
+    _vandrel_rust_target(rust "${name}" vandrel_install)
+    get_target_property(config_state "${rust_driver}" _VANDREL_CONFIG_STATE)
+    set(destination "${CMAKE_INSTALL_INCLUDEDIR}/${rust_package}")
+    set(patterns "")
+    foreach(extension IN ITEMS h hh hpp hxx h++ inc ipp tcc)
+        string(APPEND patterns " \"\${from}/*.${extension}\"")
+    endforeach()
+    install(CODE "
+        set(from [==[${config_state}/include/${rust_package}]==])
+        set(to \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}\")
+        file(MAKE_DIRECTORY \"\${to}\")
+        file(GLOB_RECURSE headers FOLLOW_SYMLINKS RELATIVE \"\${from}\"${patterns})
+        foreach(header IN LISTS headers)
+            cmake_path(GET header PARENT_PATH folder)
+            file(MAKE_DIRECTORY \"\${to}/\${folder}\")
+            message(STATUS \"Installing: \${to}/\${header}\")
+            file(COPY_FILE \"\${from}/\${header}\" \"\${to}/\${header}\" ONLY_IF_DIFFERENT)
+            list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${to}/\${header}\")
+        endforeach()" ${ARGN})
+    set_property(TARGET "${name}" APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+        "$<INSTALL_INTERFACE:${destination}>")
 endfunction()
 
 # Installs code that replaces, in the installed file of `target` in `destination`, the run-time

@@ -19,18 +19,17 @@ function(vandrel_link_libraries rust_target)
         endif()
     endforeach()
     _vandrel_rust_target(rust "${rust_target}" vandrel_link_libraries)
-    if(TARGET "${rust_target}-static")
+    # The name that the import declared, where `rust_target` is the other spelling (an alias).
+    set(name "${rust_name}")
+    if(TARGET "${name}-static")
         # After the Rust library and its system libraries, as the users' linker needs them.
-        set_property(TARGET "${rust_target}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
-            ${ARGN})
+        set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${ARGN})
     endif()
     set_property(TARGET "${rust_driver}" APPEND PROPERTY _VANDREL_LINK_DEPENDENCIES ${ARGN})
-    if(TARGET "${rust_target}-shared" OR rust_kind STREQUAL "executable")
-        set_property(TARGET "${rust_driver}" APPEND PROPERTY _VANDREL_LINKED_TARGETS
-            "${rust_target}")
-        set_property(TARGET "${rust_driver}" APPEND PROPERTY "_VANDREL_LINK_ITEMS_${rust_target}"
-            ${ARGN})
-    endif()
+    # Every one gets a link record, for the test programs of its package; that of a static-only
+    # library serves them alone.
+    set_property(TARGET "${rust_driver}" APPEND PROPERTY _VANDREL_LINKED_TARGETS "${name}")
+    set_property(TARGET "${rust_driver}" APPEND PROPERTY "_VANDREL_LINK_ITEMS_${name}" ${ARGN})
 endfunction()
 
 # Makes the cargo step of `driver` wait for the libraries that its Rust targets link, and writes
@@ -59,7 +58,8 @@ function(_vandrel_finish_links driver)
             if(rust_kind STREQUAL "executable")
                 set(kind bin)
             endif()
-            set(record "link_target ${name}\nlink_package ${rust_package}\nlink_kind ${kind}\n")
+            set(record
+                "link_target ${rust_cargo_name}\nlink_package ${rust_package}\nlink_kind ${kind}\n")
             foreach(arg IN LISTS args)
                 _vandrel_plan_entry(entry link_arg "${arg}")
                 string(APPEND record "${entry}")
@@ -68,7 +68,10 @@ function(_vandrel_finish_links driver)
                 _vandrel_plan_entry(entry link_input "${input}")
                 string(APPEND record "${entry}")
             endforeach()
-            string(APPEND text "${record}")
+            # rustc links a cdylib or a program; a static library's users link what it links.
+            if(TARGET "${name}-shared" OR rust_kind STREQUAL "executable")
+                string(APPEND text "${record}")
+            endif()
             # For the test step of the package, whose test programs link what it links.
             set_property(TARGET "${driver}" APPEND_STRING
                 PROPERTY "_VANDREL_LINK_RECORDS_${rust_package}" "${record}")

@@ -6,11 +6,12 @@
 # tests of every test program it built, and writes a CTest script of one test per Rust test.
 # The step keeps a stamp with a depfile, as the cargo step does, so that it runs only when a Rust
 # input changed or the cargo step ran.  CTest includes the script through the directory's
-# TEST_INCLUDE_FILES.
+# TEST_INCLUDE_FILES.  With EXCLUDE_FROM_ALL the step is left out of `all`, and a CTest fixture
+# test builds it before the Rust tests run.
 include_guard(GLOBAL)
 
 function(vandrel_add_tests)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "PROFILE" "ARGS")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "EXCLUDE_FROM_ALL" "PROFILE" "ARGS")
     if(arg_KEYWORDS_MISSING_VALUES)
         message(FATAL_ERROR "Vandrel: ${arg_KEYWORDS_MISSING_VALUES} needs a value.")
     endif()
@@ -31,14 +32,24 @@ function(vandrel_add_tests)
     set(plan "${tests_state}/test-step.plan")
     _vandrel_test_plan(text depfile "${driver}" "${plan}" "${stamp}" "${arg_PROFILE}"
         "${packages}" ${arg_ARGS})
+    list(GET packages 0 first)
+    set(step_driver "${first}-rust-tests")
+    if(TARGET "${step_driver}")
+        message(FATAL_ERROR "Vandrel: vandrel_add_tests: the target ${step_driver}, which would "
+            "build the tests of ${packages}, exists already; name another package first.")
+    endif()
+    set(fixture "")
+    # Tests that `all` does not build, the call's or an import's outside `all`, are built by CTest.
+    if(arg_EXCLUDE_FROM_ALL OR NOT all)
+        set(all FALSE)
+        set(fixture "vandrel-tests-${id}")
+        string(APPEND text "test_fixture ${fixture}\n")
+    endif()
     # Written at the end of the configure step, with what the packages link by then.
     set_property(TARGET "${driver}" APPEND PROPERTY _VANDREL_TESTS "${id}")
     set_target_properties("${driver}" PROPERTIES "_VANDREL_TEST_PLAN_${id}" "${plan}"
         "_VANDREL_TEST_TEXT_${id}" "${text}" "_VANDREL_TEST_PACKAGES_${id}" "${packages}")
 
-    cmake_path(GET root FILENAME workspace)
-    string(MAKE_C_IDENTIFIER "${workspace}" workspace)
-    set(step_driver "vandrel-tests_${workspace}-${id}")
     list(JOIN packages ", " package_list)
     _vandrel_add_step(DRIVER "${step_driver}" ALL "${all}" STAMP "${stamp}" DEPFILE "${depfile}"
         COMMAND tests PLAN "${plan}" BYPRODUCTS "${tests_state}/tests.cmake\n"
@@ -48,7 +59,7 @@ function(vandrel_add_tests)
     # since the tests read what it wrote (build-script output, say).  Not the stamp in DEPENDS:
     # CMake would bring the cargo step's command into this target.
     add_dependencies("${step_driver}" "${driver}")
-    _vandrel_include_tests("${state}" "tests-${id}" "${packages}")
+    _vandrel_include_tests("${state}" "tests-${id}" "${packages}" "${step_driver}" "${fixture}")
 endfunction()
 
 # Sets `text_var` to the plan of the test step of `packages` of the import of `driver`, whose
@@ -146,8 +157,9 @@ function(_vandrel_rustdoc_environment out_var)
 endfunction()
 
 # Makes CTest read the tests script that the step writes into `<state>[/<config>]/<folder>`,
-# or, before the first build, register one test that says so and fails.
-function(_vandrel_include_tests state folder packages)
+# or, before the first build, register one test that says so and fails.  With a `fixture`, a
+# test of that fixture builds the target `step_driver` first, and every Rust test requires it.
+function(_vandrel_include_tests state folder packages step_driver fixture)
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
     set(tests_file "${state}/${folder}/tests.cmake")
     if(multi_config)
@@ -155,14 +167,33 @@ function(_vandrel_include_tests state folder packages)
     endif()
     list(JOIN packages "," names)
     set(placeholder "${names}::NOT_BUILT")
+    set(why "are listed by the build; build the project first")
+    set(build_test "")
+    set(required "")
+    if(fixture)
+        set(required "FIXTURES_REQUIRED [==[${fixture}]==]")
+        set(why "were not built when CTest started; ${names}::build-rust-tests builds them: run \
+CTest again")
+        string(CONCAT build_test
+            "set(_vandrel_config \"\")\n"
+            "if(CTEST_CONFIGURATION_TYPE)\n"
+            "  set(_vandrel_config --config \"\${CTEST_CONFIGURATION_TYPE}\")\n"
+            "endif()\n"
+            "add_test([==[${names}::build-rust-tests]==] \"${CMAKE_COMMAND}\" --build\n"
+            "  [==[${CMAKE_BINARY_DIR}]==] --target [==[${step_driver}]==] \${_vandrel_config})\n"
+            "set_tests_properties([==[${names}::build-rust-tests]==] PROPERTIES\n"
+            "  FIXTURES_SETUP [==[${fixture}]==] LABELS build)\n")
+    endif()
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/vandrel-${folder}.cmake")
     file(WRITE "${include_file}"
+        "${build_test}"
         "if(EXISTS \"${tests_file}\")\n"
         "  include(\"${tests_file}\")\n"
         "else()\n"
         "  add_test([==[${placeholder}]==] \"${CMAKE_COMMAND}\" -E echo\n"
-        "    \"The Rust tests of ${names} are listed by the build; build the project first.\")\n"
-        "  set_tests_properties([==[${placeholder}]==] PROPERTIES FAIL_REGULAR_EXPRESSION \".\")\n"
+        "    \"The Rust tests of ${names} ${why}.\")\n"
+        "  set_tests_properties([==[${placeholder}]==] PROPERTIES FAIL_REGULAR_EXPRESSION \".\"\n"
+        "    ${required})\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -76,9 +76,11 @@ std::vector<std::string> other_targets(const Plan& plan, const PackageRecord& pa
     for (const auto& artifact : plan.artifacts) {
         if (artifact.package != package.name)
             continue;
-        const bool linked =
-            std::any_of(plan.link_targets.begin(), plan.link_targets.end(),
-                        [&](const LinkTarget& link) { return link.target == artifact.target; });
+        // A program may have the name of its package's library (cargo before 1.66).
+        const bool linked = std::any_of(
+            plan.link_targets.begin(), plan.link_targets.end(), [&](const LinkTarget& link) {
+                return link.kind == LinkKind::bin && link.target == artifact.target;
+            });
         if (artifact.kind == ArtifactKind::executable && !linked) {
             selection.insert(selection.end(), {"--bin", artifact.target});
         } else if (artifact.kind != ArtifactKind::executable && !library_built &&

@@ -51,6 +51,21 @@ TEST(CargoStepCommands, BuildsThePlainPackagesInOneCommand) {
                                                          "a/fa,shared", "--locked"})}}));
 }
 
+TEST(CargoStepCommands, BuildsAProgramNamedLikeItsLinkedLibraryWithCargoBuild) {
+    Plan plan = base_plan();
+    plan.packages = {package("my-lib")};
+    plan.artifacts = {
+        {"my-lib", ArtifactKind::shared_library, "my-lib", "libmy_lib.so"},
+        {"my-lib", ArtifactKind::executable, "my-lib", "my-lib"},
+    };
+    plan.link_targets = {{"my-lib", "my-lib", LinkKind::lib, {"-Clink-arg=-lm"}, {}}};
+    const auto commands = cargo_step_commands(plan, ColorChoice::cargo_decides, {"d"});
+    ASSERT_EQ(commands.size(), 2U);
+    EXPECT_EQ(commands[0].argv,
+              command_line("build", {"--package", "file:///w/my-lib#my-lib", "--bin", "my-lib",
+                                     "--release", "--locked"}));
+}
+
 TEST(CargoStepCommands, BuildsLinkedTargetsAndCrateTypesWithCargoRustc) {
     Plan plan = base_plan();
     plan.packages = {package("a", {"fa"}), package("tool"), package("types")};

@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include "util/text_lines.h"
+
 namespace vandrel::step {
 namespace {
 
@@ -85,9 +87,7 @@ CargoMessages read_cargo_messages(std::string_view output) {
     CargoMessages messages;
     dom::parser parser;
     while (!output.empty()) {
-        const auto end = output.find('\n');
-        const std::string_view line = output.substr(0, end);
-        output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
+        const std::string_view line = take_line(output);
         if (line.starts_with('{'))
             read_line(parser, line, messages);
     }

@@ -7,6 +7,7 @@
 
 #include "step/cargo_messages.h"
 #include "step/environment.h"
+#include "step/include_folders.h"
 #include "step/linker_script.h"
 #include "step/placing.h"
 #include "util/process_runner.h"
@@ -139,6 +140,31 @@ Result<void, StepError> expose_out_dirs(const Plan& plan, const CargoMessages& m
     return {};
 }
 
+// Gathers the include folders that the build script of each library's package reports into
+// `<state>/include/<package>`, which the module gives the library's users.
+Result<void, StepError> gather_includes(const Plan& plan, const CargoMessages& messages) {
+    std::vector<std::string> done;
+    for (const auto& artifact : plan.artifacts) {
+        if (artifact.kind == ArtifactKind::executable ||
+            std::find(done.begin(), done.end(), artifact.package) != done.end())
+            continue;
+        done.push_back(artifact.package);
+        std::string package_dir;
+        for (const auto& package : plan.packages) {
+            if (package.name == artifact.package)
+                package_dir = package.dir;
+        }
+        const std::string out_dir = out_dir_of(messages, artifact.package);
+        const auto folders =
+            out_dir.empty() ? std::vector<std::string>{} : include_folders_of(out_dir, package_dir);
+        const fs::path gathered = fs::path(plan.state) / "include" / artifact.package;
+        if (auto done_here = gather_include_folders(gathered, folders); !done_here)
+            return failure(file_error("cannot gather the include folders in", gathered,
+                                      done_here.error().code));
+    }
+    return {};
+}
+
 // The sources in the dep-info of each placed artifact; a target without any makes the step
 // incomplete, with a note.
 bool add_sources(const Placed& placed, Prerequisites& prerequisites, const Notes& notes) {
@@ -252,6 +278,7 @@ Result<void, StepError> run_cargo_step(const fs::path& plan_path, const Notes& n
     for (const auto& artifact : plan.artifacts)
         VANDREL_TRY(place_one(plan, artifact, artifact_dir, linker_script, placed, notes));
     VANDREL_TRY(expose_out_dirs(plan, messages, placed.packages));
+    VANDREL_TRY(gather_includes(plan, messages));
 
     Prerequisites prerequisites;
     const bool complete = add_sources(placed, prerequisites, notes);

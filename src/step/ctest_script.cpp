@@ -24,11 +24,9 @@ std::string environment_list(const std::vector<std::string>& environment) {
 
 std::string test_text(const CTestEntry& test) {
     const std::string name = bracket_argument(test.name);
-    std::string text = "add_test(" + name;
-    for (const auto& argument : test.command) {
-        text += ' ';
-        text += bracket_argument(argument);
-    }
+    std::string text = fmt::format("add_test({}", name);
+    for (const auto& argument : test.command)
+        text += fmt::format(" {}", bracket_argument(argument));
     text += ")\n";
     text += fmt::format("set_tests_properties({} PROPERTIES WORKING_DIRECTORY {}\n", name,
                         bracket_argument(test.working_directory));
@@ -36,6 +34,8 @@ std::string test_text(const CTestEntry& test) {
                         bracket_argument(environment_list(test.environment)));
     if (test.fails_when_none_ran)
         text += fmt::format("\n    FAIL_REGULAR_EXPRESSION {}", bracket_argument(none_ran));
+    if (!test.fixture.empty())
+        text += fmt::format("\n    FIXTURES_REQUIRED {}", bracket_argument(test.fixture));
     if (test.disabled)
         text += "\n    DISABLED TRUE";
     return text + ")\n";

@@ -19,6 +19,8 @@ struct CTestEntry {
     // Whether output that says no test ran is a failure: a Rust test that no longer exists runs
     // none, which is no pass.
     bool fails_when_none_ran = true;
+    // The CTest fixture that builds the test programs first, or none.
+    std::string fixture{};
 };
 
 // `text` as a CMake bracket argument whose brackets the text cannot end.

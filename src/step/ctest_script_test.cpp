@@ -32,7 +32,8 @@ TEST(CTestScriptText, WritesEachTestWithItsProperties) {
          .working_directory = "/w",
          .environment = {"CARGO_PKG_NAME=a"},
          .label = "doc",
-         .fails_when_none_ran = false},
+         .fails_when_none_ran = false,
+         .fixture = "build a"},
     };
     EXPECT_EQ(ctest_script_text("a", tests),
               "# Written by Vandrel's test step: the Rust tests of a.\n"
@@ -48,7 +49,8 @@ TEST(CTestScriptText, WritesEachTestWithItsProperties) {
               "    DISABLED TRUE)\n"
               "add_test([[a::doc-tests]] [[cmake]] [[-E]] [[env]] [[cargo]] [[test]] [[--doc]])\n"
               "set_tests_properties([[a::doc-tests]] PROPERTIES WORKING_DIRECTORY [[/w]]\n"
-              "    LABELS doc ENVIRONMENT [[CARGO_PKG_NAME=a]])\n");
+              "    LABELS doc ENVIRONMENT [[CARGO_PKG_NAME=a]]\n"
+              "    FIXTURES_REQUIRED [[build a]])\n");
 }
 
 }  // namespace

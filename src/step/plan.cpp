@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "util/text_lines.h"
+
 namespace vandrel::step {
 namespace {
 
@@ -131,6 +133,7 @@ constexpr std::pair<std::string_view, Handler> handlers[] = {
     {"emulator", add<&Plan::emulator>},
     {"cargo_stamp", set<&Plan::cargo_stamp>},
     {"script", set<&Plan::script>},
+    {"test_fixture", set<&Plan::test_fixture>},
 };
 
 bool is_key(std::string_view key) {
@@ -149,11 +152,11 @@ std::optional<std::string> read_entry(std::string_view line, Plan& plan) {
     for (const auto& [name, handler] : handlers) {
         if (name == key) {
             if (auto error = handler(plan, value))
-                return std::string(key) + ": " + *error;
+                return fmt::format("{}: {}", key, *error);
             return std::nullopt;
         }
     }
-    return "unknown key \"" + std::string(key) + "\"";
+    return fmt::format("unknown key \"{}\"", key);
 }
 
 }  // namespace
@@ -161,9 +164,7 @@ std::optional<std::string> read_entry(std::string_view line, Plan& plan) {
 Result<void, PlanError> read_plan(std::string_view text, Plan& plan) {
     std::size_t number = 0;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::string_view line = take_line(text);
         ++number;
         if (line.empty() || line.front() == '#')
             continue;

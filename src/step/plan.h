@@ -69,6 +69,7 @@ struct Plan {
     std::vector<std::string> emulator{};
     std::string cargo_stamp{};
     std::string script{};
+    std::string test_fixture{};  // the CTest fixture that builds the test programs, if any
 };
 
 // A line that the reader cannot take, with its number (from 1) and what is wrong with it.

@@ -36,6 +36,7 @@ TEST(ReadPlan, PutsEachSingleValueKeyInItsField) {
         {"cmake", [](const Plan& p) { return p.cmake; }},
         {"cargo_stamp", [](const Plan& p) { return p.cargo_stamp; }},
         {"script", [](const Plan& p) { return p.script; }},
+        {"test_fixture", [](const Plan& p) { return p.test_fixture; }},
         {"profile_option", [](const Plan& p) { return p.profile_options.at(0); }},
         {"option", [](const Plan& p) { return p.options.at(0); }},
         {"feature", [](const Plan& p) { return p.features.at(0); }},

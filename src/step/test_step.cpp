@@ -15,6 +15,7 @@
 #include "step/environment.h"
 #include "step/placing.h"
 #include "util/process_runner.h"
+#include "util/text_lines.h"
 
 namespace vandrel::step {
 namespace fs = std::filesystem;
@@ -111,7 +112,8 @@ Result<void, StepError> add_program_tests(TestRun& run, const CompilerArtifact& 
                          .working_directory = folder,
                          .environment = test_environment(run, folder, package.name),
                          .label = integration ? "integration" : "unit",
-                         .disabled = is_ignored};
+                         .disabled = is_ignored,
+                         .fixture = run.plan.test_fixture};
         entry.command.insert(entry.command.end(), {program, "--exact", test});
         if (is_ignored)
             entry.command.emplace_back("--ignored");
@@ -151,7 +153,8 @@ void add_doc_tests(TestRun& run, const CompilerArtifact& artifact, const Package
                      .working_directory = plan.root,
                      .environment = test_environment(run, folder, package.name),
                      .label = "doc",
-                     .fails_when_none_ran = false};
+                     .fails_when_none_ran = false,
+                     .fixture = plan.test_fixture};
     entry.command.insert(entry.command.end(), plan.env.begin(), plan.env.end());
     entry.command.insert(entry.command.end(), plan.doc_env.begin(), plan.doc_env.end());
     const auto link_environment = doc_link_environment(plan, package);
@@ -245,9 +248,7 @@ bool add_sources(const TestRun& run, Prerequisites& prerequisites, const Notes& 
 std::vector<std::string> listed_tests(std::string_view output) {
     std::vector<std::string> tests;
     while (!output.empty()) {
-        const auto end = output.find('\n');
-        std::string_view line = output.substr(0, end);
-        output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
+        std::string_view line = take_line(output);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         if (line.ends_with(test_suffix) && line.size() > test_suffix.size())

@@ -5,11 +5,31 @@
 #
 #   cmake -DPROJECT_DIR=<upstream project> -DDOWNSTREAM_DIR=<downstream project>
 #         -DCASE_DIR=<work folder> -DPREFIX=<Vandrel's prefix> -DGENERATOR=<generator>
-#         -DCONFIGS=Debug,Release -DBUILD_SHARED_LIBS=ON|OFF -P package.cmake
+#         -DCONFIGS=Debug,Release -DBUILD_SHARED_LIBS=ON|OFF
+#         [-DUPSTREAM_OPTIONS=NAME=VALUE|...] [-DINSTALLED_RUN=<program>|<regex>]
+#         [-DDOWNSTREAM_EXPECT=<program>|<regex>|...] [-DREQUIRE=<path>|...] -P package.cmake
+#
+# UPSTREAM_OPTIONS are more -D options of the upstream project; INSTALLED_RUN names an installed
+# program and what it must print (default: the both_ways project's Rust program, "none" for
+# none); DOWNSTREAM_EXPECT pairs the downstream project's programs with what they must print
+# (default: the downstream project of both_ways).  REQUIRE lists paths without which the case
+# is skipped.
 cmake_minimum_required(VERSION 3.21)
 
 include("${CMAKE_CURRENT_LIST_DIR}/case_functions.cmake")
+string(REPLACE "|" ";" REQUIRE "${REQUIRE}")
+skip_without("${REQUIRE}")
 string(REPLACE "," ";" CONFIGS "${CONFIGS}")
+if(NOT DEFINED INSTALLED_RUN)
+    set(INSTALLED_RUN "bin/mathprog|program product: 6\n")
+endif()
+if(NOT DEFINED DOWNSTREAM_EXPECT)
+    set(DOWNSTREAM_EXPECT "downstream|wrapper product: 42\nwrapper sum: 13\n")
+endif()
+foreach(list_argument IN ITEMS UPSTREAM_OPTIONS INSTALLED_RUN DOWNSTREAM_EXPECT)
+    string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
+endforeach()
+list(TRANSFORM UPSTREAM_OPTIONS PREPEND "-D")
 set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 2)
 set(source_dir "${CASE_DIR}/upstream source")
 set(package_prefix "${CASE_DIR}/installed package")
@@ -32,7 +52,7 @@ endfunction()
 
 set(upstream_build "${CASE_DIR}/upstream build")
 configure_project(upstream "${source_dir}" "${upstream_build}" "-DCMAKE_PREFIX_PATH=${PREFIX}"
-    -DE2E_INSTALL=ON "-DBUILD_SHARED_LIBS=${BUILD_SHARED_LIBS}")
+    -DE2E_INSTALL=ON "-DBUILD_SHARED_LIBS=${BUILD_SHARED_LIBS}" ${UPSTREAM_OPTIONS})
 foreach(config IN LISTS CONFIGS)
     run_step("build upstream ${config}" 0
         "${CMAKE_COMMAND}" --build "${upstream_build}" --config "${config}")
@@ -45,8 +65,12 @@ file(GLOB_RECURSE vandrel_files "${package_prefix}/*andrel*")
 if(vandrel_files)
     message(FATAL_ERROR "e2e: the package holds files of Vandrel: ${vandrel_files}")
 endif()
-run_step("run the installed Rust program" 0 "${package_prefix}/bin/mathprog")
-expect_match("the installed Rust program's output" "${output}" "program product: 6\n")
+if(NOT INSTALLED_RUN STREQUAL "none")
+    list(GET INSTALLED_RUN 0 program)
+    list(GET INSTALLED_RUN 1 pattern)
+    run_step("run the installed Rust program" 0 "${package_prefix}/${program}")
+    expect_match("the installed Rust program's output" "${output}" "${pattern}")
+endif()
 
 set(downstream_build "${CASE_DIR}/downstream build")
 configure_project(downstream "${CASE_DIR}/downstream source" "${downstream_build}"
@@ -54,11 +78,14 @@ configure_project(downstream "${CASE_DIR}/downstream source" "${downstream_build
 foreach(config IN LISTS CONFIGS)
     run_step("build downstream ${config}" 0
         "${CMAKE_COMMAND}" --build "${downstream_build}" --config "${config}")
-    set(program "${downstream_build}/downstream")
-    if(GENERATOR MATCHES "Multi-Config")
-        set(program "${downstream_build}/${config}/downstream")
-    endif()
-    run_step("run downstream ${config}" 0 "${program}")
-    expect_match("the output of downstream (${config})" "${output}"
-        "wrapper product: 42\nwrapper sum: 13\n")
+    set(expected ${DOWNSTREAM_EXPECT})
+    while(expected)
+        list(POP_FRONT expected name pattern)
+        set(program "${downstream_build}/${name}")
+        if(GENERATOR MATCHES "Multi-Config")
+            set(program "${downstream_build}/${config}/${name}")
+        endif()
+        run_step("run ${name} ${config}" 0 "${program}")
+        expect_match("the output of ${name} (${config})" "${output}" "${pattern}")
+    endwhile()
 endforeach()

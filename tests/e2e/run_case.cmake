@@ -12,9 +12,10 @@
 #         [-DCONFIGURE_EXPECT=<regex>]
 #         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
 #         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
-#         [-DCHECK_RUST_TESTS=ON] [-DCONFIGURE_ONCE=<regex>|...] [-DCONFIGURE_REJECT=<regex>]
-#         [-DPATH_WITHOUT_RUST=ON] [-DCONFIGURE_METADATA_STARTS=<count>]
-#         [-DNEEDS_STEP=<plan key>] -P run_case.cmake
+#         [-DCHECK_RUST_TESTS=ON|OUTSIDE_ALL] [-DCONFIGURE_ONCE=<regex>|...]
+#         [-DCONFIGURE_REJECT=<regex>] [-DPATH_WITHOUT_RUST=ON]
+#         [-DCONFIGURE_METADATA_STARTS=<count>] [-DNEEDS_STEP=<plan key>]
+#         [-DREQUIRE=<path>|...] [-DCHECK_CTEST=<regex>|...] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -42,7 +43,8 @@
 # cargo starts of the configure step and of builds after edits, deletions, a broken and a fixed
 # source, and with VANDREL_ALWAYS_RUN_CARGO.  CHECK_EDIT replaces a text in a file of the project,
 # builds each configuration once more and expects the programs' output to match EDIT_EXPECT.
-# CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
+# CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates
+# (=OUTSIDE_ALL those of tests added with EXCLUDE_FROM_ALL).
 # CONFIGURE_ONCE lists patterns that what a successful configure step printed must match exactly
 # once; CONFIGURE_REJECT one that it must not match.  PATH_WITHOUT_RUST runs every step with a
 # PATH of one folder that holds links to the programs of /usr/bin but Rust's (cargo, rustc,
@@ -51,6 +53,8 @@
 # first configure step may start `cargo metadata`.  NEEDS_STEP names a plan entry that the
 # installed build-step program must know (its key among the program's strings); without it the
 # case prints "e2e: skipped" and ends.
+# REQUIRE lists paths without which the case is skipped.  CHECK_CTEST runs CTest in each
+# configuration after the builds and expects it to pass with output that matches each pattern.
 cmake_minimum_required(VERSION 3.25)
 
 # Lines that show a build step doing real work.
@@ -67,7 +71,7 @@ foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
     endif()
 endforeach()
 foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES PROGRAM
-        EXPECT_BINARY CHECK_EDIT EDIT_EXPECT CONFIGURE_ONCE)
+        EXPECT_BINARY CHECK_EDIT EDIT_EXPECT CONFIGURE_ONCE CHECK_CTEST)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
 endforeach()
 string(REPLACE "," ";" CONFIGS "${CONFIGS}")
@@ -102,6 +106,8 @@ set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(ENV{E2E_CARGO_LOG} "${cargo_log}")
 
 include("${CMAKE_CURRENT_LIST_DIR}/case_functions.cmake")
+string(REPLACE "|" ";" REQUIRE "${REQUIRE}")
+skip_without("${REQUIRE}")
 
 # Sets PATH to a folder of links to the programs of /usr/bin but Rust's.
 function(use_path_without_rust)
@@ -316,9 +322,22 @@ if(CHECK_INCREMENTAL)
     check_incremental_builds()
 endif()
 
-if(CHECK_RUST_TESTS)
+if(CHECK_RUST_TESTS STREQUAL "OUTSIDE_ALL")
+    include("${CMAKE_CURRENT_LIST_DIR}/rust_tests.cmake")
+    check_tests_outside_all()
+elseif(CHECK_RUST_TESTS)
     include("${CMAKE_CURRENT_LIST_DIR}/rust_tests.cmake")
     check_rust_tests()
+endif()
+
+if(CHECK_CTEST)
+    foreach(config IN LISTS CONFIGS)
+        run_step("ctest ${config}" 0 "${CMAKE_CTEST_COMMAND}" --test-dir "${build_dir}"
+            -C "${config}" -j4 --output-on-failure)
+        foreach(pattern IN LISTS CHECK_CTEST)
+            expect_match("the CTest run (${config})" "${output}" "${pattern}")
+        endforeach()
+    endforeach()
 endif()
 
 if(CHECK_EDIT)

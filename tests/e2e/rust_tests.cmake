@@ -1,7 +1,9 @@
 # The CHECK_RUST_TESTS steps of run_case.cmake, which includes this file, for the both_ways
 # project configured with E2E_TESTS: the CTest tests that vandrel_add_tests() registers for the
 # package mathcore, their labels, a parallel run, a failing Rust test, a selection with -R, a
-# source tree that the tests leave as it was, and when the test step runs.
+# source tree that the tests leave as it was, and when the test step runs; and, for tests added
+# with EXCLUDE_FROM_ALL, what CTest knows and does before the tests are built, and a compile
+# error of a test alone.
 
 # Every test, as <name>|<labels>|<disabled or nothing>.
 set(expected_tests
@@ -99,4 +101,32 @@ function(check_test_step_runs)
     if(NOT "mathcore::tests::triples_tiny_numbers|unit|" IN_LIST tests)
         message(FATAL_ERROR "e2e: a renamed test is not known after one build: ${tests}")
     endif()
+endfunction()
+
+# For vandrel_add_tests(mathcore EXCLUDE_FROM_ALL), after the project's builds: the tests are not
+# built, so CTest knows the fixture test that builds them and a placeholder; the first CTest run
+# builds them and fails the placeholder, which says to run CTest again, and the second runs them.
+# Then a test that does not compile leaves the project's build alone and fails the fixture test.
+function(check_tests_outside_all)
+    set(before "mathcore::NOT_BUILT||" "mathcore::build-rust-tests|build|")
+    foreach(config IN LISTS CONFIGS)
+        registered_tests(tests "${config}")
+        if(NOT tests STREQUAL before)
+            message(FATAL_ERROR "e2e: before the tests are built, CTest knows in ${config}: "
+                "${tests}")
+        endif()
+        run_ctest("the first test run" FAIL "${config}" -j4 --output-on-failure)
+        expect_match("the first test run" "${output}"
+            "run CTest again.*1 tests failed out of 2.*mathcore::NOT_BUILT \\(Failed\\)")
+        run_ctest("the second test run" 0 "${config}" -j4 --output-on-failure)
+        expect_match("the second test run" "${output}"
+            "100% tests passed, 0 tests failed out of 6")
+    endforeach()
+    edit_source(rust/mathcore/tests/public_api.rs "}" "    let broken: u8 = \"x\";\n}")
+    foreach(config IN LISTS CONFIGS)
+        build("${config}")
+        run_ctest("the test run with a broken test" FAIL "${config}" -j4)
+        expect_match("the test run with a broken test" "${output}"
+            "mathcore::build-rust-tests \\(Failed\\).*triples_small_numbers \\(Not Run\\)")
+    endforeach()
 endfunction()

@@ -8,5 +8,6 @@ int my_lib_answer(void);
 int main(void) {
     printf("answer: %d\n", my_lib_answer());
     printf("note: %s\n", NOTE);
+    printf("half: %d\n", HALF);
     return 0;
 }
