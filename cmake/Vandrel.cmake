@@ -242,11 +242,13 @@ Commands
   directory, as hard links where the file system allows (else copied where
   they changed): into :variable:`CMAKE_CURRENT_BINARY_DIR`, or its
   ``<config>`` subdirectory with a multi-configuration generator.  A
-  change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of an
-  imported package's ``Cargo.toml`` runs the configure step again (but for
-  one whose path holds ``;``, ``[`` or ``]``, or with the Makefile
-  generators ``${``, which CMake cannot name among the configure step's
-  inputs; the cargo step still sees its change).
+  change of the workspace's ``Cargo.toml`` or of an imported package's
+  ``Cargo.toml`` runs the configure step again, but not one whose path
+  holds ``;``, ``[`` or ``]``, or with the Makefile generators ``${``,
+  which CMake cannot name among the configure step's inputs, nor a change
+  of ``Cargo.lock``, which decides no imported target and which cargo
+  rewrites during a build after a version changed; the cargo step sees
+  all of them.
 
   A ``bin`` named like an imported library's interface target ``<name>``
   (in either cargo spelling), as in cargo's default layout of a package
@@ -616,7 +618,9 @@ function(vandrel_import_crate)
         _VANDREL_PACKAGE_FACTS "${_vandrel_import_package_facts}"
         _VANDREL_CRATE_TYPES "${arg_CRATE_TYPES}"
         _VANDREL_CRATE_TYPES_PACKAGES "${_vandrel_import_crate_types_packages}")
-    _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
+    # Not Cargo.lock: it decides no imported target, and a build that cargo rewrites it in (after
+    # a package's version changed) would make the next build configure again.
+    _vandrel_add_configure_depends("${root}/Cargo.toml\n${manifest}\n"
         "${_vandrel_import_manifests}")
 endfunction()
 

@@ -185,6 +185,8 @@ function(_vandrel_add_cargo_step)
         # too, so that a deleted one is made again.
         string(APPEND text "makefile 1\n")
     endif()
+    _vandrel_stale_depends_entry(stale "${arg_DRIVER}")
+    string(APPEND text "${stale}")
     if(NOT VANDREL_RUSTC_WRAPPER STREQUAL "")
         _vandrel_plan_path(wrapper rustc_wrapper "${VANDREL_RUSTC_WRAPPER}")
         string(APPEND text "${wrapper}")
@@ -265,6 +267,21 @@ function(_vandrel_common_entries out_var root manifest config_state triple optio
     string(CONCAT text "${paths}${cargo}${manifest}cargo_config ${config_state}/.cargo/config\n"
         "target ${triple}\n${options}${environment}")
     set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the plan entry that names, under Makefiles, where CMake keeps the
+# dependencies it read from the depfiles of the step of `driver`, or to nothing.  CMake adds what
+# each new depfile names to what it kept, so a file that a depfile named once (an `OUT_DIR` file
+# of a deleted target folder, a deleted source) would stay a missing prerequisite, and the step
+# would run in every build; the step removes that record whenever it writes the depfile, and CMake
+# then reads the depfile alone.
+function(_vandrel_stale_depends_entry out_var driver)
+    set(${out_var} "" PARENT_SCOPE)
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+        _vandrel_plan_path(entry stale_depends
+            "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${driver}.dir/compiler_depend.internal")
+        set(${out_var} "${entry}" PARENT_SCOPE)
+    endif()
 endfunction()
 
 # Sets `depfile_var` to the DEPFILE argument of the step whose stamp is `stamp`, and

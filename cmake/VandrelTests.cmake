@@ -38,6 +38,8 @@ function(vandrel_add_tests)
         message(FATAL_ERROR "Vandrel: vandrel_add_tests: the target ${step_driver}, which would "
             "build the tests of ${packages}, exists already; name another package first.")
     endif()
+    _vandrel_stale_depends_entry(stale "${step_driver}")
+    string(APPEND text "${stale}")
     set(fixture "")
     # Tests that `all` does not build, the call's or an import's outside `all`, are built by CTest.
     if(arg_EXCLUDE_FROM_ALL OR NOT all)

@@ -27,7 +27,11 @@ VandrelRun run_cargo_step(const StepLayout& layout, const FakeCargo& cargo,
 
 TEST(CargoStep, RunsCargoInTheRootAndPlacesWhatItBuilt) {
     StepLayout layout;
-    layout.write_plan("feature a/fast\ninput " + (layout.ws() / "Cargo.toml").string() + "\n");
+    // What Make's generator kept of earlier depfiles goes, so that it reads the new one alone.
+    const fs::path stale = layout.root() / "compiler_depend.internal";
+    write_file(stale, "an earlier depfile's prerequisites\n");
+    layout.write_plan("feature a/fast\ninput " + (layout.ws() / "Cargo.toml").string() +
+                      "\nstale_depends " + stale.string() + "\n");
     FakeCargo cargo;
     cargo.prints("   Compiling a\n" + layout.artifact_message())
         .reports_environment({"CARGO_TARGET_DIR", "FROM_PLAN"});
@@ -57,6 +61,7 @@ TEST(CargoStep, RunsCargoInTheRootAndPlacesWhatItBuilt) {
                   (layout.ws() / "a" / "Cargo.toml").string() + " \\\n  " +
                   (layout.ws() / "Cargo.toml").string() + " \\\n  " +
                   (layout.state() / "cargo-step.plan").string() + "\n");
+    EXPECT_FALSE(fs::exists(stale));
 }
 
 TEST(CargoStep, TracksCargosSettingsOfEveryFolderUpAndOfCargoHome) {

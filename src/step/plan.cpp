@@ -110,6 +110,7 @@ constexpr std::pair<std::string_view, Handler> handlers[] = {
     {"state", set<&Plan::state>},
     {"depfile_target", set<&Plan::depfile_target>},
     {"top_build_dir", set<&Plan::top_build_dir>},
+    {"stale_depends", set<&Plan::stale_depends>},
     {"input", add<&Plan::inputs>},
     {"package", open_record<&Plan::packages, &PackageRecord::name>},
     {"package_dir", record_entry<&Plan::packages, &PackageRecord::dir>},

@@ -54,6 +54,7 @@ struct Plan {
     std::string state{};
     std::string depfile_target{};
     std::string top_build_dir{};
+    std::string stale_depends{};
     std::vector<std::string> inputs{};
     std::vector<PackageRecord> packages;
     std::vector<LinkTarget> link_targets;

@@ -31,6 +31,7 @@ TEST(ReadPlan, PutsEachSingleValueKeyInItsField) {
         {"state", [](const Plan& p) { return p.state; }},
         {"depfile_target", [](const Plan& p) { return p.depfile_target; }},
         {"top_build_dir", [](const Plan& p) { return p.top_build_dir; }},
+        {"stale_depends", [](const Plan& p) { return p.stale_depends; }},
         {"destination", [](const Plan& p) { return p.destination; }},
         {"rustc_wrapper", [](const Plan& p) { return p.rustc_wrapper; }},
         {"cmake", [](const Plan& p) { return p.cmake; }},

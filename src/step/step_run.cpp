@@ -137,6 +137,13 @@ Result<void, StepError> finish_step(const Plan& plan, const fs::path& stamp,
     if (auto written = write_text(depfile, depfile_text(target, existing, plan.top_build_dir));
         !written)
         return failure(file_error("cannot write", depfile, written.error().code));
+    if (!plan.stale_depends.empty()) {
+        // The build tool's record of earlier depfiles: without it, it reads this one alone.
+        std::error_code error;
+        fs::remove(plan.stale_depends, error);
+        if (error)
+            return failure(file_error("cannot remove", plan.stale_depends, error.value()));
+    }
     if (auto written = write_text(stamp, ""); !written)
         return failure(file_error("cannot write", stamp, written.error().code));
     return {};
