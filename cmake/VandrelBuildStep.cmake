@@ -260,6 +260,15 @@ function(_vandrel_common_entries out_var root manifest config_state triple optio
     _vandrel_genex_literal(variables "${wrapper}${cross}")
     string(REGEX REPLACE "([^\n]+)\n" "env \\1\n" variables "${variables}")
     string(APPEND environment "${variables}")
+    # Cargo's colours follow CMAKE_COLOR_DIAGNOSTICS, as the compilers' do; NO_COLOR and
+    # CLICOLOR_FORCE in the environment of the build still decide over it.
+    if(DEFINED CMAKE_COLOR_DIAGNOSTICS)
+        set(color never)
+        if(CMAKE_COLOR_DIAGNOSTICS)
+            set(color always)
+        endif()
+        string(APPEND environment "env CARGO_TERM_COLOR=${color}\n")
+    endif()
     foreach(variable IN LISTS ARGN)
         _vandrel_plan_entry(entry env "${variable}")
         string(APPEND environment "${entry}")

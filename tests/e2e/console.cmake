@@ -1,5 +1,6 @@
 # The console case: cargo's colours reach a terminal that the build runs in, and stay out of a
-# pipe; NO_COLOR and CLICOLOR_FORCE decide where they are set.  The terminal is a pseudo-terminal
+# pipe; NO_COLOR and CLICOLOR_FORCE decide where they are set, and CMAKE_COLOR_DIAGNOSTICS where
+# the environment says nothing.  The terminal is a pseudo-terminal
 # that `script` makes.
 #
 #   cmake -DPROJECT_DIR=<project> -DCASE_DIR=<work folder> -DPREFIX=<install prefix>
@@ -97,3 +98,14 @@ build_in_pipe("as it is")
 expect_colours("in a pipe" "${output}" FALSE)
 build_in_pipe("with CLICOLOR_FORCE" CLICOLOR_FORCE=1)
 expect_colours("in a pipe with CLICOLOR_FORCE" "${output}" TRUE)
+# CMAKE_COLOR_DIAGNOSTICS decides where the environment does not.
+foreach(setting IN ITEMS ON OFF)
+    run_step("configure with CMAKE_COLOR_DIAGNOSTICS ${setting}" 0 "${CMAKE_COMMAND}"
+        "-DCMAKE_COLOR_DIAGNOSTICS=${setting}" "${build_dir}")
+    build_in_pipe("with CMAKE_COLOR_DIAGNOSTICS ${setting}")
+    expect_colours("in a pipe with CMAKE_COLOR_DIAGNOSTICS ${setting}" "${output}" ${setting})
+    build_in_terminal("with CMAKE_COLOR_DIAGNOSTICS ${setting}")
+    expect_colours("in a terminal with CMAKE_COLOR_DIAGNOSTICS ${setting}" "${output}" ${setting})
+endforeach()
+build_in_terminal("with CMAKE_COLOR_DIAGNOSTICS OFF and CLICOLOR_FORCE" CLICOLOR_FORCE=1)
+expect_colours("in a terminal with CLICOLOR_FORCE over CMAKE_COLOR_DIAGNOSTICS" "${output}" TRUE)
