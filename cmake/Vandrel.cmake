@@ -379,6 +379,7 @@ endif()
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelQueries.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelConfigureCache.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelChecks.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelBuildStep.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelRustTarget.cmake")
@@ -394,9 +395,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/VandrelInstall.cmake")
 # not reach the project's own directories.
 
 function(vandrel_import_crate)
-    cmake_parse_arguments(PARSE_ARGV 0 arg
-        "NO_DEFAULT_LIBRARIES;ALL_FEATURES;NO_DEFAULT_FEATURES;EXCLUDE_FROM_ALL"
-        "MANIFEST_PATH;PROFILE;TARGET" "CRATES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
+    set(flags NO_DEFAULT_LIBRARIES ALL_FEATURES NO_DEFAULT_FEATURES EXCLUDE_FROM_ALL)
+    set(values MANIFEST_PATH PROFILE TARGET)
+    set(lists CRATES FEATURES CARGO_ARGS RUSTFLAGS ENVIRONMENT)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "${flags}" "${values}" "${lists}")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "Vandrel: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -419,10 +421,16 @@ function(vandrel_import_crate)
     _vandrel_find_tool()
     option(VANDREL_ALWAYS_RUN_CARGO
         "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
-    _vandrel_workspace_root(root "${manifest}")
-    _vandrel_toolchain_version(toolchain_version "${root}")
+    _vandrel_reuse_import(reused root toolchain_version tool_output "${manifest}" ${flags}
+        ${values} ${lists})
+    if(NOT reused)
+        _vandrel_workspace_root(root "${manifest}")
+        _vandrel_toolchain_version(toolchain_version "${root}")
+    endif()
     _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
-    _vandrel_check_rust_target("${root}" "${triple}")
+    if(NOT reused)
+        _vandrel_check_rust_target("${root}" "${triple}")
+    endif()
     # An import for a triple of its own keeps its state apart from the same workspace's others.
     _vandrel_state_folder(state "${root}" "${manifest}${arg_TARGET}")
     _vandrel_cross_settings(cross_settings "${triple}" "${root}")
@@ -431,10 +439,14 @@ function(vandrel_import_crate)
     _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
         "${arg_NO_DEFAULT_LIBRARIES}")
     set(script "${state}/targets.cmake")
-    message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
-    _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
-        --target "${triple}" --cargo-version "${toolchain_version}"
-        ${configuration_options} ${import_options} -o "${script}")
+    if(reused)
+        message(STATUS "Vandrel: reusing the import of ${root}: nothing Rust-side changed")
+    else()
+        message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
+        _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
+            --target "${triple}" --cargo-version "${toolchain_version}"
+            ${configuration_options} ${import_options} -o "${script}")
+    endif()
     if(tool_output MATCHES "WARNING: ")
         message(WARNING "Vandrel: the Rust target ${triple} was not recognized; "
             "its static libraries get no default system libraries.")
@@ -447,16 +459,13 @@ function(vandrel_import_crate)
     if(arg_NO_DEFAULT_LIBRARIES)
         set(_vandrel_import_native_libraries FALSE)
     endif()
-    foreach(record IN ITEMS libraries packages manifests artifacts)
-        set(_vandrel_import_${record} "")
-    endforeach()
     include("${script}")
+    _vandrel_script_records(_vandrel_import_libraries _vandrel_import_packages
+        _vandrel_import_manifests _vandrel_import_artifacts)
     # After every target of the script, so that an alias never takes a name the script declares.
-    foreach(library IN LISTS _vandrel_import_libraries)
-        string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
-        _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
-    endforeach()
-    _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}")
+    _vandrel_add_spelling_aliases(${_vandrel_import_libraries})
+    _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}"
+        "${state}/members.json" ${reused})
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
     _vandrel_cargo_options(cargo_options "${arg_PROFILE}" "${arg_FEATURES}" "${arg_ALL_FEATURES}"
@@ -472,6 +481,11 @@ function(vandrel_import_crate)
         ARTIFACTS ${_vandrel_import_artifacts})
     _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
         "${_vandrel_import_manifests}")
+    if(NOT reused)
+        _vandrel_store_import("${state}" "${manifest}" "${root}" "${toolchain_version}"
+            "${tool_output}" "${script}" "${_vandrel_import_manifests}" ${flags} ${values}
+            ${lists})
+    endif()
 endfunction()
 
 #[[
@@ -484,6 +498,61 @@ VANDREL_OUT_DIR and a static library the native libraries that the cargo step fi
 #]]
 function(_add_cargo_build)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "PACKAGE;TARGET;MANIFEST_PATH;PROFILE" "BYPRODUCTS")
+    # Called once for every imported target: it keeps to a few commands.
+    if(arg_UNPARSED_ARGUMENTS OR NOT DEFINED _vandrel_import_driver OR NOT DEFINED arg_PACKAGE
+            OR NOT DEFINED arg_TARGET OR NOT DEFINED arg_MANIFEST_PATH
+            OR NOT DEFINED arg_BYPRODUCTS)
+        _vandrel_check_cargo_build_arguments()
+    endif()
+    set(name "${arg_TARGET}")
+    set(kind executable)
+    if(TARGET "${name}-static")
+        set(kind static)
+    elseif(TARGET "${name}-shared")
+        set(kind shared)
+    endif()
+    _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}"
+        "${_vandrel_import_config_state}" "${_vandrel_import_native_libraries}")
+    add_custom_target("cargo-build_${name}")
+    add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
+
+    # What the import's cargo step needs goes to global properties that _vandrel_script_records
+    # reads after the script: carried from call to call, the records would be copied in each.
+    # The parsed value keeps a semicolon of the path escaped.
+    string(REPLACE "\\;" ";" manifest "${arg_MANIFEST_PATH}")
+    # Lines, not a list: a path may hold a semicolon or a bracket.
+    set_property(GLOBAL APPEND_STRING PROPERTY _VANDREL_IMPORT_MANIFESTS "${manifest}\n")
+    list(TRANSFORM arg_BYPRODUCTS PREPEND "${name}|${kind}|${arg_PACKAGE}|")
+    set_property(GLOBAL APPEND PROPERTY _VANDREL_IMPORT_ARTIFACTS ${arg_BYPRODUCTS})
+    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}")
+endfunction()
+
+# Sets the variables named by the arguments to what the _add_cargo_build calls of an import's
+# script recorded, and clears the records: `libraries_var` to `<name>|<package>` of each library,
+# `packages_var` to the package of each Rust target, `manifests_var` to the lines of their
+# manifests and `artifacts_var` to the records `<name>|<kind>|<package>|<file>` of their files.
+function(_vandrel_script_records libraries_var packages_var manifests_var artifacts_var)
+    get_property(artifacts GLOBAL PROPERTY _VANDREL_IMPORT_ARTIFACTS)
+    get_property(manifests GLOBAL PROPERTY _VANDREL_IMPORT_MANIFESTS)
+    set_property(GLOBAL PROPERTY _VANDREL_IMPORT_ARTIFACTS)
+    set_property(GLOBAL PROPERTY _VANDREL_IMPORT_MANIFESTS)
+    # `<name>|<kind>|<package>` of each Rust target, in the order of the script.
+    list(TRANSFORM artifacts REPLACE "^([^|]*[|][^|]*[|][^|]*)[|].*$" "\\1"
+        OUTPUT_VARIABLE targets)
+    list(REMOVE_DUPLICATES targets)
+    list(TRANSFORM targets REPLACE "^[^|]*[|][^|]*[|]" "" OUTPUT_VARIABLE packages)
+    set(libraries ${targets})
+    list(FILTER libraries INCLUDE REGEX "^[^|]*[|](static|shared)[|]")
+    list(TRANSFORM libraries REPLACE "[|][^|]*[|]" "|")
+    set(${libraries_var} "${libraries}" PARENT_SCOPE)
+    set(${packages_var} "${packages}" PARENT_SCOPE)
+    set(${manifests_var} "${manifests}" PARENT_SCOPE)
+    set(${artifacts_var} "${artifacts}" PARENT_SCOPE)
+endfunction()
+
+# Fails with the message for the arguments of _add_cargo_build, `arg_*` in the caller, that are
+# unknown or missing, or for a call from outside the script of vandrel_import_crate().
+function(_vandrel_check_cargo_build_arguments)
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "Vandrel: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -495,34 +564,6 @@ function(_add_cargo_build)
         if(NOT DEFINED arg_${keyword})
             message(FATAL_ERROR "Vandrel: ${keyword} is required.")
         endif()
-    endforeach()
-
-    # Called once for every imported target: it keeps to a few commands.
-    set(name "${arg_TARGET}")
-    set(kind executable)
-    if(TARGET "${name}-static")
-        set(kind static)
-        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
-    elseif(TARGET "${name}-shared")
-        set(kind shared)
-        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
-    endif()
-    _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}"
-        "${_vandrel_import_config_state}" "${_vandrel_import_native_libraries}")
-    add_custom_target("cargo-build_${name}")
-    add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
-
-    list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
-    # The parsed value keeps a semicolon of the path escaped.
-    string(REPLACE "\\;" ";" manifest "${arg_MANIFEST_PATH}")
-    # Lines, not a list: a path may hold a semicolon or a bracket.
-    string(APPEND _vandrel_import_manifests "${manifest}\n")
-    foreach(file IN LISTS arg_BYPRODUCTS)
-        list(APPEND _vandrel_import_artifacts "${name}|${kind}|${arg_PACKAGE}|${file}")
-    endforeach()
-    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}")
-    foreach(record IN ITEMS libraries packages manifests artifacts)
-        set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
 endfunction()
 

@@ -4,28 +4,30 @@
 
 include_guard(GLOBAL)
 
-# Defines the other spelling of library `name` of `package` as an ALIAS of each of its CMake
-# targets: cargo before 1.66 names a library like its package (`fast-math`), later ones with
-# underscores (`fast_math`), and a project should build with either.
-function(_vandrel_add_spelling_aliases name package)
-    if(NOT TARGET "${name}-static" AND NOT TARGET "${name}-shared")
-        return()
-    endif()
-    string(REPLACE "-" "_" other "${name}")
-    if(other STREQUAL name)
-        string(REPLACE "_" "-" dashed "${name}")
-        if(NOT dashed STREQUAL package)
-            return()
-        endif()
-        set(other "${package}")
-    endif()
-    foreach(suffix IN ITEMS "" "-static" "-shared")
-        if(TARGET "${name}${suffix}" AND NOT TARGET "${other}${suffix}")
-            get_target_property(type "${name}${suffix}" TYPE)
-            if(type STREQUAL "INTERFACE_LIBRARY" OR type MATCHES "_LIBRARY$")
-                add_library("${other}${suffix}" ALIAS "${name}${suffix}")
+# Defines, for each library of ARGN (`<name>|<package>`), the other spelling of its name as an
+# ALIAS of each of its CMake targets: cargo before 1.66 names a library like its package
+# (`fast-math`), later ones with underscores (`fast_math`), and a project should build with
+# either.
+function(_vandrel_add_spelling_aliases)
+    foreach(library IN LISTS ARGN)
+        string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
+        set(name "${CMAKE_MATCH_1}")
+        string(REPLACE "-" "_" other "${name}")
+        if(other STREQUAL name)
+            string(REPLACE "_" "-" dashed "${name}")
+            if(NOT dashed STREQUAL CMAKE_MATCH_2)
+                continue()
             endif()
+            set(other "${CMAKE_MATCH_2}")
         endif()
+        foreach(suffix IN ITEMS "" "-static" "-shared")
+            if(TARGET "${name}${suffix}" AND NOT TARGET "${other}${suffix}")
+                get_target_property(type "${name}${suffix}" TYPE)
+                if(type MATCHES "_LIBRARY$")
+                    add_library("${other}${suffix}" ALIAS "${name}${suffix}")
+                endif()
+            endif()
+        endforeach()
     endforeach()
 endfunction()
 

@@ -15,8 +15,13 @@ endfunction()
 
 # Fails when a CRATES entry names no workspace member, naming the entry, the packages that can be
 # imported and, for a spelling with `_` for `-` or the other way round, the right one; warns of
-# a member that has nothing to import.  Asks cargo only when an entry imported nothing.
-function(_vandrel_check_crates manifest root crates imported)
+# a member that has nothing to import.  Asks cargo only when an entry imported nothing, and keeps
+# its answer in `members_file`, which it reads instead when `reused`, as the import reuses the
+# results of the last configure run.
+function(_vandrel_check_crates manifest root crates imported members_file reused)
+    if(NOT reused)
+        file(REMOVE "${members_file}")
+    endif()
     set(unused "")
     foreach(crate IN LISTS crates)
         if(NOT crate IN_LIST imported)
@@ -26,16 +31,21 @@ function(_vandrel_check_crates manifest root crates imported)
     if(NOT unused)
         return()
     endif()
-    message(STATUS "Vandrel: asking cargo about the members of the workspace in ${root}")
-    execute_process(
-        COMMAND "${VANDREL_CARGO}" metadata --no-deps --format-version 1
-            --manifest-path "${manifest}"
-        WORKING_DIRECTORY "${root}"
-        RESULT_VARIABLE status
-        OUTPUT_VARIABLE metadata
-        ERROR_QUIET)
-    if(NOT status EQUAL 0)
-        return()
+    if(reused AND EXISTS "${members_file}")
+        file(READ "${members_file}" metadata)
+    else()
+        message(STATUS "Vandrel: asking cargo about the members of the workspace in ${root}")
+        execute_process(
+            COMMAND "${VANDREL_CARGO}" metadata --no-deps --format-version 1
+                --manifest-path "${manifest}"
+            WORKING_DIRECTORY "${root}"
+            RESULT_VARIABLE status
+            OUTPUT_VARIABLE metadata
+            ERROR_QUIET)
+        if(NOT status EQUAL 0)
+            return()
+        endif()
+        file(WRITE "${members_file}" "${metadata}")
     endif()
     _vandrel_members(members importable "${metadata}")
     list(SORT importable)
@@ -83,10 +93,10 @@ endfunction()
 # would land on the build folder of a subdirectory of the current directory, checked when the
 # directory has been read, so that subdirectories added after the import count too.
 function(_vandrel_check_copy_collisions)
-    foreach(artifact IN LISTS ARGN)
-        string(REGEX MATCH "^([^|]*)[|][^|]*[|][^|]*[|](.*)$" artifact "${artifact}")
-        set_property(DIRECTORY APPEND PROPERTY _VANDREL_COPIES "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
-    endforeach()
+    # `<target>|<file>` of each artifact.
+    set(copies ${ARGN})
+    list(TRANSFORM copies REPLACE "^([^|]*)[|][^|]*[|][^|]*[|]" "\\1|")
+    set_property(DIRECTORY APPEND PROPERTY _VANDREL_COPIES ${copies})
     get_property(deferred DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED)
     if(NOT deferred)
         set_property(DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED TRUE)
@@ -122,16 +132,24 @@ function(_vandrel_absolute_manifest out_var path)
     set(${out_var} "${manifest}" PARENT_SCOPE)
 endfunction()
 
-# Makes a change of the files in the lines of `files` and `more_files`, where they exist, run the
-# configure step again.  A path that CMake's lists cannot hold (with a semicolon or a bracket) is
-# left to the cargo step's own dependencies.
-function(_vandrel_add_configure_depends files more_files)
-    string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" files "${files}${more_files}")
+# Makes a change of the files in the lines of `files`, where they exist, and of the manifests in
+# the lines of `manifests`, which the import's script names, run the configure step again.  A
+# path that CMake's lists cannot hold (with a semicolon or a bracket) is left to the cargo step's
+# own dependencies.
+function(_vandrel_add_configure_depends files manifests)
+    string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" files "${files}")
     string(REPLACE "\n" ";" files "${files}")
-    list(REMOVE_DUPLICATES files)
+    set(depends "")
     foreach(file IN LISTS files)
         if(EXISTS "${file}")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+            list(APPEND depends "${file}")
         endif()
     endforeach()
+    if(manifests MATCHES "[][;]")
+        string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" manifests "${manifests}")
+    endif()
+    string(REPLACE "\n" ";" manifests "${manifests}")
+    list(APPEND depends ${manifests})
+    list(REMOVE_DUPLICATES depends)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${depends})
 endfunction()

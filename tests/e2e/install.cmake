@@ -17,8 +17,9 @@ if(NOT status EQUAL 0)
 endif()
 
 set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelCargoStep.cmake VandrelChecks.cmake
-    VandrelImports.cmake VandrelInstall.cmake VandrelLinkLibraries.cmake VandrelQueries.cmake
-    VandrelRustTarget.cmake VandrelStepFunctions.cmake VandrelTests.cmake VandrelTestStep.cmake)
+    VandrelConfigureCache.cmake VandrelImports.cmake VandrelInstall.cmake VandrelLinkLibraries.cmake
+    VandrelQueries.cmake VandrelRustTarget.cmake VandrelStepFunctions.cmake VandrelTests.cmake
+    VandrelTestStep.cmake)
 list(TRANSFORM module_files PREPEND share/cmake/Vandrel/)
 foreach(file IN ITEMS bin/vandrel ${module_files}
         share/cmake/Vandrel/VandrelConfig.cmake share/cmake/Vandrel/VandrelConfigVersion.cmake
