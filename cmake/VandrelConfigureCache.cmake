@@ -163,21 +163,20 @@ function(_vandrel_cargo_environment_text out_var)
     set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to rustup's folder when VANDREL_CARGO is one of rustup's proxies, which choose a
-# toolchain by rustup's settings, else to nothing.
+# Sets `out_var` to rustup's folder when there is one, else to nothing: its settings choose the
+# toolchain of rustup's proxies, which VANDREL_CARGO may be or run.
 function(_vandrel_rustup_home out_var)
-    set(${out_var} "" PARENT_SCOPE)
-    cmake_path(GET VANDREL_CARGO PARENT_PATH cargo_dir)
-    if(NOT EXISTS "${cargo_dir}/rustup" AND NOT EXISTS "${cargo_dir}/rustup.exe")
-        return()
-    endif()
     if(DEFINED ENV{RUSTUP_HOME})
-        set(${out_var} "$ENV{RUSTUP_HOME}" PARENT_SCOPE)
+        set(home "$ENV{RUSTUP_HOME}")
     elseif(DEFINED ENV{HOME})
-        set(${out_var} "$ENV{HOME}/.rustup" PARENT_SCOPE)
-    elseif(DEFINED ENV{USERPROFILE})
-        set(${out_var} "$ENV{USERPROFILE}/.rustup" PARENT_SCOPE)
+        set(home "$ENV{HOME}/.rustup")
+    else()
+        set(home "$ENV{USERPROFILE}/.rustup")
     endif()
+    if(NOT IS_DIRECTORY "${home}")
+        set(home "")
+    endif()
+    set(${out_var} "${home}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to the lines of the programs whose change changes what the configure step
