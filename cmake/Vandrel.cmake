@@ -353,6 +353,30 @@ Cache Variables
   When ``ON``, every build runs cargo, as for a generator without
   ``DEPFILE`` support.  Default: ``OFF``.
 
+.. variable:: VANDREL_CONFIGURE_CACHE
+
+  When ``ON``, a configure run in which nothing Rust-side changed since the
+  last run of an import reuses what that run learnt (the toolchain version
+  and host triple, the workspace root and the tool's script) and starts no
+  cargo and no tool for the import.  It is reused when none of these has
+  changed: the arguments of :command:`vandrel_import_crate`,
+  :variable:`VANDREL_RUST_TARGET`, :variable:`VANDREL_CARGO`,
+  :variable:`VANDREL_EXECUTABLE`, the generator, the configuration types or
+  build type; the files of cargo, the tool, the module, the ``rustc`` beside
+  cargo and the programs of rustup's toolchains (size and modification
+  time); the contents of the workspace's ``Cargo.toml`` and ``Cargo.lock``,
+  the manifests of the imported packages, the cargo configuration files
+  (``.cargo/config.toml``, ``.cargo/config``) and toolchain files
+  (``rust-toolchain.toml``, ``rust-toolchain``) of the workspace root, of the
+  manifest's folder and of every folder above them, cargo's configuration in
+  ``CARGO_HOME`` and rustup's ``settings.toml``; and the environment variables
+  named ``CARGO_*``, ``RUSTC*``, ``RUSTUP_*``, ``RUSTFLAGS``, ``RUSTDOCFLAGS``
+  and ``PATH``.  A file that changed while cargo ran, or a path with a
+  semicolon or a bracket, makes the next run ask cargo again.  When cargo
+  rewrites ``Cargo.lock`` (after an edit of it, or of a dependency in a
+  manifest), the run after the one that rewrote it asks again too.
+  Default: ``ON``; ``OFF`` asks cargo in every configure run.
+
 The toolchain version
 ^^^^^^^^^^^^^^^^^^^^^
 
@@ -366,7 +390,8 @@ instead, which says nothing about the Rust release; the module then takes
 the version that ``rustc --version`` reports.  Both commands run in the
 workspace root, so a ``rust-toolchain.toml`` there chooses the same
 toolchain as the build.  They run once in a configure step for each cargo
-program and toolchain file.
+program and toolchain file, and not at all when the import reuses its last
+run's results (see :variable:`VANDREL_CONFIGURE_CACHE`).
 #]=======================================================================]
 
 include_guard(GLOBAL)
@@ -460,10 +485,13 @@ function(vandrel_import_crate)
         set(_vandrel_import_native_libraries FALSE)
     endif()
     include("${script}")
-    _vandrel_script_records(_vandrel_import_libraries _vandrel_import_packages
-        _vandrel_import_manifests _vandrel_import_artifacts)
+    _vandrel_script_records(rust_targets _vandrel_import_packages _vandrel_import_manifests
+        _vandrel_import_artifacts)
+    _vandrel_attach_build_outputs(shared_libraries "${_vandrel_import_config_state}"
+        "${_vandrel_import_native_libraries}" ${rust_targets})
+    _vandrel_record_rust_targets("${_vandrel_import_driver}" ${rust_targets})
     # After every target of the script, so that an alias never takes a name the script declares.
-    _vandrel_add_spelling_aliases(${_vandrel_import_libraries})
+    _vandrel_add_spelling_aliases("${shared_libraries}" ${rust_targets})
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}"
         "${state}/members.json" ${reused})
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
@@ -493,8 +521,9 @@ Internal: called by the script that `vandrel gen-cmake` writes, once for each im
 Rust target, after that target's declarations.  Creates `cargo-build_<TARGET>` and records
 the target's package, manifest and files for the import's one cargo step, which
 vandrel_import_crate() creates after the script; every `cargo-build_<TARGET>` of the import
-depends on that step's driver target.  Gives the target's CMake targets the property
-VANDREL_OUT_DIR and a static library the native libraries that the cargo step finds.
+depends on that step's driver target.  Gives `<TARGET>` and its library of the kind the call
+imports the property VANDREL_OUT_DIR; vandrel_import_crate() gives the rest of the targets'
+properties once for all the targets of the script (_vandrel_attach_build_outputs).
 #]]
 function(_add_cargo_build)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "PACKAGE;TARGET;MANIFEST_PATH;PROFILE" "BYPRODUCTS")
@@ -504,47 +533,50 @@ function(_add_cargo_build)
             OR NOT DEFINED arg_BYPRODUCTS)
         _vandrel_check_cargo_build_arguments()
     endif()
-    set(name "${arg_TARGET}")
-    set(kind executable)
-    if(TARGET "${name}-static")
-        set(kind static)
-    elseif(TARGET "${name}-shared")
-        set(kind shared)
+    # The stable path of the package's build-script output, on the target and on its library of
+    # the kind that the call imports.
+    set(out_dir "${_vandrel_import_config_state}/out/${arg_PACKAGE}")
+    if(TARGET "${arg_TARGET}-static")
+        set(record "${arg_TARGET}|static|${arg_PACKAGE}|")
+        set_property(TARGET "${arg_TARGET}" "${arg_TARGET}-static" PROPERTY VANDREL_OUT_DIR
+            "${out_dir}")
+    elseif(TARGET "${arg_TARGET}-shared")
+        set(record "${arg_TARGET}|shared|${arg_PACKAGE}|")
+        set_property(TARGET "${arg_TARGET}" "${arg_TARGET}-shared" PROPERTY VANDREL_OUT_DIR
+            "${out_dir}")
+    else()
+        set(record "${arg_TARGET}|executable|${arg_PACKAGE}|")
+        set_property(TARGET "${arg_TARGET}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
     endif()
-    _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}"
-        "${_vandrel_import_config_state}" "${_vandrel_import_native_libraries}")
-    add_custom_target("cargo-build_${name}")
-    add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
+    add_custom_target("cargo-build_${arg_TARGET}")
+    add_dependencies("cargo-build_${arg_TARGET}" "${_vandrel_import_driver}")
 
     # What the import's cargo step needs goes to global properties that _vandrel_script_records
     # reads after the script: carried from call to call, the records would be copied in each.
-    # The parsed value keeps a semicolon of the path escaped.
-    string(REPLACE "\\;" ";" manifest "${arg_MANIFEST_PATH}")
+    # `<name>|<kind>|<package>|<file>` for each file.
+    string(REPLACE ";" ";${record}" artifacts "${record}${arg_BYPRODUCTS}")
+    set_property(GLOBAL APPEND PROPERTY _VANDREL_IMPORT_ARTIFACTS "${artifacts}")
     # Lines, not a list: a path may hold a semicolon or a bracket.
-    set_property(GLOBAL APPEND_STRING PROPERTY _VANDREL_IMPORT_MANIFESTS "${manifest}\n")
-    list(TRANSFORM arg_BYPRODUCTS PREPEND "${name}|${kind}|${arg_PACKAGE}|")
-    set_property(GLOBAL APPEND PROPERTY _VANDREL_IMPORT_ARTIFACTS ${arg_BYPRODUCTS})
-    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}")
+    set_property(GLOBAL APPEND_STRING PROPERTY _VANDREL_IMPORT_MANIFESTS "${arg_MANIFEST_PATH}\n")
 endfunction()
 
 # Sets the variables named by the arguments to what the _add_cargo_build calls of an import's
-# script recorded, and clears the records: `libraries_var` to `<name>|<package>` of each library,
-# `packages_var` to the package of each Rust target, `manifests_var` to the lines of their
+# script recorded, and clears the records: `targets_var` to `<name>|<kind>|<package>` of each
+# Rust target, `packages_var` to the package of each, `manifests_var` to the lines of their
 # manifests and `artifacts_var` to the records `<name>|<kind>|<package>|<file>` of their files.
-function(_vandrel_script_records libraries_var packages_var manifests_var artifacts_var)
+function(_vandrel_script_records targets_var packages_var manifests_var artifacts_var)
     get_property(artifacts GLOBAL PROPERTY _VANDREL_IMPORT_ARTIFACTS)
     get_property(manifests GLOBAL PROPERTY _VANDREL_IMPORT_MANIFESTS)
     set_property(GLOBAL PROPERTY _VANDREL_IMPORT_ARTIFACTS)
     set_property(GLOBAL PROPERTY _VANDREL_IMPORT_MANIFESTS)
+    # The parsed values keep a semicolon of a path escaped.
+    string(REPLACE "\\;" ";" manifests "${manifests}")
     # `<name>|<kind>|<package>` of each Rust target, in the order of the script.
     list(TRANSFORM artifacts REPLACE "^([^|]*[|][^|]*[|][^|]*)[|].*$" "\\1"
         OUTPUT_VARIABLE targets)
     list(REMOVE_DUPLICATES targets)
     list(TRANSFORM targets REPLACE "^[^|]*[|][^|]*[|]" "" OUTPUT_VARIABLE packages)
-    set(libraries ${targets})
-    list(FILTER libraries INCLUDE REGEX "^[^|]*[|](static|shared)[|]")
-    list(TRANSFORM libraries REPLACE "[|][^|]*[|]" "|")
-    set(${libraries_var} "${libraries}" PARENT_SCOPE)
+    set(${targets_var} "${targets}" PARENT_SCOPE)
     set(${packages_var} "${packages}" PARENT_SCOPE)
     set(${manifests_var} "${manifests}" PARENT_SCOPE)
     set(${artifacts_var} "${artifacts}" PARENT_SCOPE)

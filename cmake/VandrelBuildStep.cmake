@@ -4,60 +4,79 @@
 
 include_guard(GLOBAL)
 
-# Defines, for each library of ARGN (`<name>|<package>`), the other spelling of its name as an
-# ALIAS of each of its CMake targets: cargo before 1.66 names a library like its package
-# (`fast-math`), later ones with underscores (`fast_math`), and a project should build with
-# either.
-function(_vandrel_add_spelling_aliases)
+# Defines, for each library of the Rust targets in ARGN (`<name>|<kind>|<package>`), the other
+# spelling of its name as an ALIAS of each of its CMake targets, whose cdylibs `<name>-shared`
+# are in `shared`: cargo before 1.66 names a library like its package (`fast-math`), later ones
+# with underscores (`fast_math`), and a project should build with either.
+function(_vandrel_add_spelling_aliases shared)
     foreach(library IN LISTS ARGN)
-        string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
+        if(NOT library MATCHES "^([^|]*)[|](static|shared)[|](.*)$")
+            continue()
+        endif()
         set(name "${CMAKE_MATCH_1}")
         string(REPLACE "-" "_" other "${name}")
         if(other STREQUAL name)
             string(REPLACE "_" "-" dashed "${name}")
-            if(NOT dashed STREQUAL CMAKE_MATCH_2)
+            if(NOT dashed STREQUAL CMAKE_MATCH_3)
                 continue()
             endif()
-            set(other "${CMAKE_MATCH_2}")
+            set(other "${CMAKE_MATCH_3}")
         endif()
-        foreach(suffix IN ITEMS "" "-static" "-shared")
-            if(TARGET "${name}${suffix}" AND NOT TARGET "${other}${suffix}")
-                get_target_property(type "${name}${suffix}" TYPE)
-                if(type MATCHES "_LIBRARY$")
-                    add_library("${other}${suffix}" ALIAS "${name}${suffix}")
-                endif()
+        set(suffixes "")
+        if(CMAKE_MATCH_2 STREQUAL "static")
+            set(suffixes -static)
+        endif()
+        if("${name}-shared" IN_LIST shared)
+            list(APPEND suffixes -shared)
+        endif()
+        # The interface library `<name>` and the imported libraries of the script.
+        foreach(suffix IN ITEMS "" ${suffixes})
+            if(NOT TARGET "${other}${suffix}")
+                add_library("${other}${suffix}" ALIAS "${name}${suffix}")
             endif()
         endforeach()
     endforeach()
 endfunction()
 
-# Sets properties of the CMake targets of Rust target `name` of `package`, a `kind` (static,
-# shared or executable) of the import whose cargo step keeps its state for the configuration in
-# `config_state`: VANDREL_OUT_DIR, the stable path of the package's build-script output; for a
-# cdylib IMPORTED_NO_SONAME; and for a static library, when `native_libraries` is true, the
-# native libraries that the workspace's build scripts link, through a linker script of
-# `INPUT(-l...)` lines that the cargo step writes.
-function(_vandrel_attach_build_outputs name kind package config_state native_libraries)
-    set(out_dir "${config_state}/out/${package}")
-    if(kind STREQUAL "executable")
-        set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
-        return()
+# Completes the properties of the CMake targets of the import's Rust targets in ARGN
+# (`<name>|<kind>|<package>`, a kind static, shared or executable), whose cargo step keeps its
+# state for the configuration in `config_state`; _add_cargo_build set VANDREL_OUT_DIR, the stable
+# path of the package's build-script output, on `<name>` and on `<name>-static` or
+# `<name>-shared` of its kind.  Sets it on the cdylib of a library that is a staticlib too, and
+# IMPORTED_NO_SONAME on every cdylib; gives a static library, when `native_libraries` is true,
+# the native libraries that the workspace's build scripts link, through a linker script of
+# `INPUT(-l...)` lines that the cargo step writes.  Sets `shared_var` to the cdylib targets.
+function(_vandrel_attach_build_outputs shared_var config_state native_libraries)
+    set(static ${ARGN})
+    list(FILTER static INCLUDE REGEX "^[^|]*[|]static[|]")
+    set(libraries ${ARGN})
+    list(FILTER libraries EXCLUDE REGEX "^[^|]*[|]executable[|]")
+    list(TRANSFORM libraries REPLACE "[|].*$" "-shared" OUTPUT_VARIABLE shared)
+    # The cdylibs: the libraries' `-shared` targets that the script declared.
+    get_property(imported DIRECTORY PROPERTY IMPORTED_TARGETS)
+    set(absent ${shared})
+    list(REMOVE_ITEM absent ${imported})
+    if(absent)
+        list(REMOVE_ITEM shared ${absent})
     endif()
-    set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
-    if(TARGET "${name}-shared")
+    set(${shared_var} "${shared}" PARENT_SCOPE)
+    if(shared)
         # A cdylib has no SONAME: link it by name and search path, so that the program finds it
         # wherever the build tree puts the program.
-        set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
-        set_property(TARGET "${name}-shared" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+        set_property(TARGET ${shared} PROPERTY IMPORTED_NO_SONAME TRUE)
     endif()
-    if(kind STREQUAL "static")
-        set_property(TARGET "${name}-static" PROPERTY VANDREL_OUT_DIR "${out_dir}")
+    foreach(library IN LISTS static)
+        string(REGEX MATCH "^([^|]*)[|][^|]*[|](.*)$" library "${library}")
+        if("${CMAKE_MATCH_1}-shared" IN_LIST shared)
+            set_property(TARGET "${CMAKE_MATCH_1}-shared" PROPERTY VANDREL_OUT_DIR
+                "${config_state}/out/${CMAKE_MATCH_2}")
+        endif()
         if(native_libraries)
             # After the library on the link line, as GNU ld needs it.
-            set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
-                "${config_state}/native/${name}.ld")
+            set_property(TARGET "${CMAKE_MATCH_1}-static" APPEND PROPERTY
+                INTERFACE_LINK_LIBRARIES "${config_state}/native/${CMAKE_MATCH_1}.ld")
         endif()
-    endif()
+    endforeach()
 endfunction()
 
 # Sets `out_var` to whether the C or C++ compiler of the project links with a GNU-compatible
@@ -131,14 +150,14 @@ function(_vandrel_add_cargo_step)
     if(multi_config)
         string(APPEND destination "/$<CONFIG>")
     endif()
-    set(byproducts "")
-    foreach(artifact IN LISTS arg_ARTIFACTS)
-        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|][^|]*[|](.*)$" artifact "${artifact}")
-        list(APPEND byproducts "${destination}/${CMAKE_MATCH_3}")
-        if(CMAKE_MATCH_2 STREQUAL "static")
-            list(APPEND byproducts "${config_state}/native/${CMAKE_MATCH_1}.ld")
-        endif()
-    endforeach()
+    # The copies, and the linker scripts of the static libraries: list operations rather than a
+    # loop, as there are as many artifacts as the import has targets.
+    list(TRANSFORM arg_ARTIFACTS REPLACE "^[^|]*[|][^|]*[|][^|]*[|]" "${destination}/"
+        OUTPUT_VARIABLE byproducts)
+    set(scripts ${arg_ARTIFACTS})
+    list(FILTER scripts INCLUDE REGEX "^[^|]*[|]static[|]")
+    list(TRANSFORM scripts REPLACE "^([^|]*)[|].*$" "${config_state}/native/\\1.ld")
+    list(APPEND byproducts ${scripts})
     list(REMOVE_DUPLICATES byproducts)
     set(packages ${arg_PACKAGES})
     list(REMOVE_DUPLICATES packages)

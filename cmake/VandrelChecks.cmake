@@ -93,10 +93,7 @@ endfunction()
 # would land on the build folder of a subdirectory of the current directory, checked when the
 # directory has been read, so that subdirectories added after the import count too.
 function(_vandrel_check_copy_collisions)
-    # `<target>|<file>` of each artifact.
-    set(copies ${ARGN})
-    list(TRANSFORM copies REPLACE "^([^|]*)[|][^|]*[|][^|]*[|]" "\\1|")
-    set_property(DIRECTORY APPEND PROPERTY _VANDREL_COPIES ${copies})
+    set_property(DIRECTORY APPEND PROPERTY _VANDREL_COPIES ${ARGN})
     get_property(deferred DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED)
     if(NOT deferred)
         set_property(DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED TRUE)
@@ -110,7 +107,7 @@ function(_vandrel_report_copy_collisions)
     foreach(subdirectory IN LISTS subdirectories)
         get_property(folder DIRECTORY "${subdirectory}" PROPERTY BINARY_DIR)
         foreach(copy IN LISTS copies)
-            string(REGEX MATCH "^([^|]*)[|](.*)$" copy "${copy}")
+            string(REGEX MATCH "^([^|]*)[|][^|]*[|][^|]*[|](.*)$" copy "${copy}")
             if(folder STREQUAL "${CMAKE_CURRENT_BINARY_DIR}/${CMAKE_MATCH_2}")
                 message(FATAL_ERROR "Vandrel: the Rust target ${CMAKE_MATCH_1} is "
                     "copied to ${folder}, the build folder of the subdirectory ${subdirectory}. "

@@ -277,15 +277,19 @@ function(_vandrel_fingerprints out_var cacheable_var programs files)
     string(REGEX REPLACE "\n$" "" files "${files}")
     string(REPLACE "\n" ";" files "${files}")
     list(REMOVE_DUPLICATES files)
-    # Once for every manifest of the workspace: it keeps to a few commands.
+    # Once for every manifest of the workspace: it keeps to a few commands, and adds to a
+    # property, which grows in place where a variable would be copied.
+    set_property(GLOBAL PROPERTY _VANDREL_FINGERPRINTS "${text}")
     foreach(file IN LISTS files)
         if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
             file(SHA256 "${file}" hash)
-            string(APPEND text "file ${file}\n${hash}\n")
+            set_property(GLOBAL APPEND_STRING PROPERTY _VANDREL_FINGERPRINTS
+                "file ${file}\n${hash}\n")
         else()
-            string(APPEND text "file ${file}\n-\n")
+            set_property(GLOBAL APPEND_STRING PROPERTY _VANDREL_FINGERPRINTS "file ${file}\n-\n")
         endif()
     endforeach()
+    get_property(text GLOBAL PROPERTY _VANDREL_FINGERPRINTS)
     set(${out_var} "${text}" PARENT_SCOPE)
     set(${cacheable_var} TRUE PARENT_SCOPE)
 endfunction()

@@ -4,15 +4,25 @@
 #
 # An import is known by its driver target, the one that runs its cargo step; the driver carries
 # the import's settings as properties, and the global property _VANDREL_DRIVERS lists every
-# driver.  A Rust target is known by its `cargo-build_<name>` target, whose properties name its
-# driver, kind (static, shared or executable, as in the cargo step's records) and package.
+# driver.  A Rust target is known by its `cargo-build_<name>` target, whose property names its
+# driver; the global property _VANDREL_RUST_TARGETS_<driver> holds `<name>|<kind>|<package>` of
+# each Rust target of the import (kind static, shared or executable, as in the cargo step's
+# records), and _VANDREL_PACKAGES_<driver> their packages.
 include_guard(GLOBAL)
 
-# Called by _add_cargo_build for each Rust target of the import being declared.
-function(_vandrel_record_rust_target name kind package driver)
-    set_target_properties("cargo-build_${name}" PROPERTIES
-        _VANDREL_DRIVER "${driver}" _VANDREL_KIND "${kind}" _VANDREL_PACKAGE "${package}")
-    set_property(GLOBAL PROPERTY "_VANDREL_DRIVER_OF_PACKAGE_${package}" "${driver}")
+# Called once the script of the import whose driver is `driver` has declared the Rust targets
+# of ARGN (`<name>|<kind>|<package>`): records them on the driver, and it on their
+# `cargo-build_<name>` targets.
+function(_vandrel_record_rust_targets driver)
+    set(cargo_builds ${ARGN})
+    list(TRANSFORM cargo_builds REPLACE "^([^|]*)[|].*$" "cargo-build_\\1")
+    if(cargo_builds)
+        set_property(TARGET ${cargo_builds} PROPERTY _VANDREL_DRIVER "${driver}")
+    endif()
+    set(packages ${ARGN})
+    list(TRANSFORM packages REPLACE "^.*[|]" "")
+    set_property(GLOBAL PROPERTY "_VANDREL_RUST_TARGETS_${driver}" "${ARGN}")
+    set_property(GLOBAL PROPERTY "_VANDREL_PACKAGES_${driver}" "${packages}")
 endfunction()
 
 # Sets `<prefix>_driver`, `<prefix>_kind` and `<prefix>_package` to what the import recorded of
@@ -23,10 +33,15 @@ function(_vandrel_rust_target prefix name command)
             "vandrel_import_crate() declared; name a library by its Cargo target name (without "
             "-static or -shared) or a program by its name.")
     endif()
-    foreach(field IN ITEMS driver kind package)
-        string(TOUPPER "${field}" property)
-        get_target_property(value "cargo-build_${name}" "_VANDREL_${property}")
-        set(${prefix}_${field} "${value}" PARENT_SCOPE)
+    get_target_property(driver "cargo-build_${name}" _VANDREL_DRIVER)
+    get_property(targets GLOBAL PROPERTY "_VANDREL_RUST_TARGETS_${driver}")
+    foreach(target IN LISTS targets)
+        if(target MATCHES "^([^|]*)[|]([^|]*)[|](.*)$" AND CMAKE_MATCH_1 STREQUAL name)
+            set(${prefix}_driver "${driver}" PARENT_SCOPE)
+            set(${prefix}_kind "${CMAKE_MATCH_2}" PARENT_SCOPE)
+            set(${prefix}_package "${CMAKE_MATCH_3}" PARENT_SCOPE)
+            return()
+        endif()
     endforeach()
 endfunction()
 
@@ -78,9 +93,16 @@ endfunction()
 # none imported a target of `package` (a library that Cargo builds only for Rust, say); fails with
 # a message for `command` when that leaves it open.
 function(_vandrel_driver_of_package out_var package command)
-    get_property(driver GLOBAL PROPERTY "_VANDREL_DRIVER_OF_PACKAGE_${package}")
+    set(driver "")
+    get_property(drivers GLOBAL PROPERTY _VANDREL_DRIVERS)
+    # The last import that declared a target of the package.
+    foreach(candidate IN LISTS drivers)
+        get_property(packages GLOBAL PROPERTY "_VANDREL_PACKAGES_${candidate}")
+        if(package IN_LIST packages)
+            set(driver "${candidate}")
+        endif()
+    endforeach()
     if(NOT driver)
-        get_property(drivers GLOBAL PROPERTY _VANDREL_DRIVERS)
         list(LENGTH drivers count)
         if(NOT count EQUAL 1)
             message(FATAL_ERROR "Vandrel: ${command}: no imported Rust target belongs to the "
