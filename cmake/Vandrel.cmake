@@ -35,6 +35,7 @@ Commands
     vandrel_import_crate(
       MANIFEST_PATH <path>
       [CRATES <name>...]
+      [CRATE_TYPES <type>...]
       [PROFILE <name>]
       [TARGET <triple> | TARGET HOST]
       [FEATURES <feature>...]
@@ -53,7 +54,18 @@ Commands
 
   ``CRATES <name>...``
     Import only these members of the workspace.  By default every member
-    is imported.
+    is imported.  A member whose library cargo builds only as a Rust
+    library (an ``rlib``), and that has no ``bin``, imports nothing: the
+    configure step warns of it, and of such members of a workspace import
+    without ``CRATES`` that imports nothing at all.
+
+  ``CRATE_TYPES <type>...``
+    Build and import the library of every imported package as these crate
+    types, ``staticlib``, ``cdylib`` or both, whatever its manifest says:
+    a library that cargo builds only for Rust becomes usable from C and
+    C++ without a change of its ``Cargo.toml``.  A procedural macro is
+    left as it is.  The cargo step builds those libraries with
+    ``cargo rustc --crate-type``, which needs cargo 1.64 or newer.
 
   ``PROFILE <name>``
     Build every configuration with this cargo profile, which may be a
@@ -101,8 +113,9 @@ Commands
     ``cmake --install`` finds every imported artifact.
 
   For each library target that cargo builds as ``staticlib`` or ``cdylib``
-  the command defines, with ``<name>`` the Cargo target name (for a library
-  cargo's own spelling, with ``_`` for ``-``):
+  (with ``CRATE_TYPES``, for each library but a procedural macro, in the
+  types given) the command defines, with ``<name>`` the Cargo target name
+  (for a library cargo's own spelling, with ``_`` for ``-``):
 
   ``<name>-static``
     An imported static library, linked together with the system libraries
@@ -422,7 +435,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/VandrelInstall.cmake")
 function(vandrel_import_crate)
     set(flags NO_DEFAULT_LIBRARIES ALL_FEATURES NO_DEFAULT_FEATURES EXCLUDE_FROM_ALL)
     set(values MANIFEST_PATH PROFILE TARGET)
-    set(lists CRATES FEATURES CARGO_ARGS RUSTFLAGS ENVIRONMENT)
+    set(lists CRATES CRATE_TYPES FEATURES CARGO_ARGS RUSTFLAGS ENVIRONMENT)
     cmake_parse_arguments(PARSE_ARGV 0 arg "${flags}" "${values}" "${lists}")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "Vandrel: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -434,6 +447,7 @@ function(vandrel_import_crate)
         message(FATAL_ERROR "Vandrel: MANIFEST_PATH is required: give the "
             "Cargo.toml of the workspace.")
     endif()
+    _vandrel_check_crate_types(${arg_CRATE_TYPES})
     foreach(variable IN LISTS arg_ENVIRONMENT)
         if(NOT variable MATCHES "^[^=]+=")
             message(FATAL_ERROR "Vandrel: ENVIRONMENT takes NAME=value, not "
@@ -452,6 +466,7 @@ function(vandrel_import_crate)
         _vandrel_workspace_root(root "${manifest}")
         _vandrel_toolchain_version(toolchain_version "${root}")
     endif()
+    _vandrel_check_crate_types_toolchain("${toolchain_version}" "${arg_CRATE_TYPES}")
     _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
     if(NOT reused)
         _vandrel_check_rust_target("${root}" "${triple}")
@@ -463,14 +478,22 @@ function(vandrel_import_crate)
         "${cross_settings}")
     _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
         "${arg_NO_DEFAULT_LIBRARIES}")
+    if(arg_CRATE_TYPES)
+        list(JOIN arg_CRATE_TYPES "," crate_types)
+        list(APPEND import_options --crate-types "${crate_types}")
+    endif()
     set(script "${state}/targets.cmake")
+    # What the checks below and the cargo step need of each selected package.
+    set(_vandrel_import_package_facts "${state}/package-facts.txt")
+    set(_vandrel_import_crate_types "${arg_CRATE_TYPES}")
     if(reused)
         message(STATUS "Vandrel: reusing the import of ${root}: nothing Rust-side changed")
     else()
         message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
         _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
             --target "${triple}" --cargo-version "${toolchain_version}"
-            ${configuration_options} ${import_options} -o "${script}")
+            ${configuration_options} ${import_options} -o "${script}"
+            --package-facts "${_vandrel_import_package_facts}")
     endif()
     if(tool_output MATCHES "WARNING: ")
         message(WARNING "Vandrel: the Rust target ${triple} was not recognized; "
@@ -492,8 +515,11 @@ function(vandrel_import_crate)
     _vandrel_record_rust_targets("${_vandrel_import_driver}" ${rust_targets})
     # After every target of the script, so that an alias never takes a name the script declares.
     _vandrel_add_spelling_aliases("${shared_libraries}" ${rust_targets})
+    _vandrel_read_package_facts(facts "${_vandrel_import_package_facts}")
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}"
-        "${state}/members.json" ${reused})
+        facts "${arg_CRATE_TYPES}")
+    _vandrel_crate_types_packages(_vandrel_import_crate_types_packages facts
+        "${arg_CRATE_TYPES}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
     _vandrel_cargo_options(cargo_options "${arg_PROFILE}" "${arg_FEATURES}" "${arg_ALL_FEATURES}"
@@ -507,12 +533,16 @@ function(vandrel_import_crate)
         CARGO_OPTIONS ${cargo_options} ENVIRONMENT ${arg_ENVIRONMENT}
         MANIFESTS "${_vandrel_import_manifests}" PACKAGES ${_vandrel_import_packages}
         ARTIFACTS ${_vandrel_import_artifacts})
+    set_target_properties("${_vandrel_import_driver}" PROPERTIES
+        _VANDREL_PACKAGE_FACTS "${_vandrel_import_package_facts}"
+        _VANDREL_CRATE_TYPES "${arg_CRATE_TYPES}"
+        _VANDREL_CRATE_TYPES_PACKAGES "${_vandrel_import_crate_types_packages}")
     _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
         "${_vandrel_import_manifests}")
     if(NOT reused)
         _vandrel_store_import("${state}" "${manifest}" "${root}" "${toolchain_version}"
-            "${tool_output}" "${script}" "${_vandrel_import_manifests}" ${flags} ${values}
-            ${lists})
+            "${tool_output}" "${script}\n${_vandrel_import_package_facts}"
+            "${_vandrel_import_manifests}" ${flags} ${values} ${lists})
     endif()
 endfunction()
 

@@ -13,49 +13,137 @@ function(_vandrel_check_build_folder)
     endif()
 endfunction()
 
+# Fails unless every item of ARGN, the CRATE_TYPES of vandrel_import_crate(), is staticlib or
+# cdylib.
+function(_vandrel_check_crate_types)
+    foreach(type IN LISTS ARGN)
+        if(NOT type MATCHES "^(staticlib|cdylib)$")
+            message(FATAL_ERROR "Vandrel: CRATE_TYPES takes staticlib and cdylib, not "
+                "'${type}'.")
+        endif()
+    endforeach()
+endfunction()
+
+# Fails when `crate_types` are given and the toolchain of `version` is older than 1.64, whose
+# cargo is the first to build a library as other crate types than its manifest's.
+function(_vandrel_check_crate_types_toolchain version crate_types)
+    string(REGEX REPLACE "[-+].*$" "" release "${version}")
+    if(crate_types AND release VERSION_LESS 1.64)
+        message(FATAL_ERROR "Vandrel: CRATE_TYPES needs cargo 1.64 or newer (`cargo rustc "
+            "--crate-type`); ${VANDREL_CARGO} is ${version}.")
+    endif()
+endfunction()
+
+# Reads the package facts that the tool wrote to `file` (one `<key> <value>` entry a line):
+# sets `<prefix>_packages` to the selected packages and, for each with a library,
+# `<prefix>_library_<package>` to its name and `<prefix>_library_types_<package>` to the list
+# of its crate types.  Their folders and features, which may hold any character, are left to the
+# cargo step, which reads the file itself.
+function(_vandrel_read_package_facts prefix file)
+    file(STRINGS "${file}" entries ENCODING UTF-8 REGEX "^(package|library|library_types) ")
+    set(packages "")
+    foreach(entry IN LISTS entries)
+        string(REGEX MATCH "^([a-z_]+) (.*)$" entry "${entry}")
+        set(value "${CMAKE_MATCH_2}")
+        if(CMAKE_MATCH_1 STREQUAL "package")
+            set(package "${value}")
+            list(APPEND packages "${package}")
+            set(${prefix}_library_${package} "" PARENT_SCOPE)
+            set(${prefix}_library_types_${package} "" PARENT_SCOPE)
+        elseif(CMAKE_MATCH_1 STREQUAL "library")
+            set(${prefix}_library_${package} "${value}" PARENT_SCOPE)
+        else()
+            string(REPLACE "," ";" value "${value}")
+            set(${prefix}_library_types_${package} "${value}" PARENT_SCOPE)
+        endif()
+    endforeach()
+    set(${prefix}_packages "${packages}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the packages of the facts `prefix` whose library the `crate_types` of the
+# import apply to: with crate types, every library but a procedural macro; else none.
+function(_vandrel_crate_types_packages out_var prefix crate_types)
+    set(packages "")
+    if(crate_types)
+        foreach(package IN LISTS ${prefix}_packages)
+            set(types "${${prefix}_library_types_${package}}")
+            if(types AND NOT "proc-macro" IN_LIST types)
+                list(APPEND packages "${package}")
+            endif()
+        endforeach()
+    endif()
+    set(${out_var} "${packages}" PARENT_SCOPE)
+endfunction()
+
+# Warns that `package` of the facts `prefix` imports nothing, as its library is only a Rust
+# library, when it is; returns whether it warned in `warned_var`.
+function(_vandrel_warn_rust_only_library warned_var prefix package)
+    set(types "${${prefix}_library_types_${package}}")
+    set(rust_only FALSE)
+    if(types)
+        set(rust_only TRUE)
+        foreach(type IN LISTS types)
+            if(NOT type MATCHES "^r?lib$")
+                set(rust_only FALSE)
+            endif()
+        endforeach()
+    endif()
+    if(rust_only)
+        message(WARNING "Vandrel: the package ${package} has the library "
+            "${${prefix}_library_${package}}, which cargo builds only as an rlib, so nothing of "
+            "it is imported; add crate-type = [\"staticlib\"] (or \"cdylib\") to its [lib] "
+            "section, or import it with CRATE_TYPES staticlib.")
+    endif()
+    set(${warned_var} ${rust_only} PARENT_SCOPE)
+endfunction()
+
 # Fails when a CRATES entry names no workspace member, naming the entry, the packages that can be
 # imported and, for a spelling with `_` for `-` or the other way round, the right one; warns of
-# a member that has nothing to import.  Asks cargo only when an entry imported nothing, and keeps
-# its answer in `members_file`, which it reads instead when `reused`, as the import reuses the
-# results of the last configure run.
-function(_vandrel_check_crates manifest root crates imported members_file reused)
-    if(NOT reused)
-        file(REMOVE "${members_file}")
+# a member that has nothing to import, and without CRATES, when nothing at all is imported, of
+# each member whose library is only a Rust library.  `facts` is the prefix of the package facts
+# (_vandrel_read_package_facts), which tell the members that `crates` selected; cargo is asked
+# only about an entry that is not one of them.
+function(_vandrel_check_crates manifest root crates imported facts crate_types)
+    if(NOT crates AND NOT imported AND NOT crate_types)
+        foreach(package IN LISTS ${facts}_packages)
+            _vandrel_warn_rust_only_library(warned ${facts} "${package}")
+        endforeach()
     endif()
     set(unused "")
     foreach(crate IN LISTS crates)
-        if(NOT crate IN_LIST imported)
+        if(crate IN_LIST imported)
+            continue()
+        elseif(NOT crate IN_LIST ${facts}_packages)
             list(APPEND unused "${crate}")
+            continue()
+        endif()
+        set(warned FALSE)
+        if(NOT crate_types)
+            _vandrel_warn_rust_only_library(warned ${facts} "${crate}")
+        endif()
+        if(NOT warned)
+            message(WARNING "Vandrel: CRATES names ${crate}, which has no library "
+                "built as staticlib or cdylib and no bin: nothing of it is imported.")
         endif()
     endforeach()
     if(NOT unused)
         return()
     endif()
-    if(reused AND EXISTS "${members_file}")
-        file(READ "${members_file}" metadata)
-    else()
-        message(STATUS "Vandrel: asking cargo about the members of the workspace in ${root}")
-        execute_process(
-            COMMAND "${VANDREL_CARGO}" metadata --no-deps --format-version 1
-                --manifest-path "${manifest}"
-            WORKING_DIRECTORY "${root}"
-            RESULT_VARIABLE status
-            OUTPUT_VARIABLE metadata
-            ERROR_QUIET)
-        if(NOT status EQUAL 0)
-            return()
-        endif()
-        file(WRITE "${members_file}" "${metadata}")
+    message(STATUS "Vandrel: asking cargo about the members of the workspace in ${root}")
+    execute_process(
+        COMMAND "${VANDREL_CARGO}" metadata --no-deps --format-version 1
+            --manifest-path "${manifest}"
+        WORKING_DIRECTORY "${root}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE metadata
+        ERROR_QUIET)
+    if(NOT status EQUAL 0)
+        return()
     endif()
     _vandrel_members(members importable "${metadata}")
     list(SORT importable)
     list(JOIN importable ", " importable_text)
     foreach(crate IN LISTS unused)
-        if(crate IN_LIST members)
-            message(WARNING "Vandrel: CRATES names ${crate}, which has no library "
-                "built as staticlib or cdylib and no bin: nothing of it is imported.")
-            continue()
-        endif()
         set(hint "")
         foreach(spelling IN ITEMS "-" "_")
             string(REGEX REPLACE "[-_]" "${spelling}" respelled "${crate}")

@@ -38,11 +38,11 @@ function(_vandrel_reuse_import found_var root_var version_var tool_output_var ma
         ${ARGN})
     set(_vandrel_cache_before "${inputs}" PARENT_SCOPE)
     string(SHA256 key "${inputs}")
-    if(NOT cacheable OR NOT key STREQUAL cached_key OR NOT EXISTS "${cached_script}")
+    if(NOT cacheable OR NOT key STREQUAL cached_key)
         return()
     endif()
-    file(SHA256 "${cached_script}" script_hash)
-    if(NOT script_hash STREQUAL cached_script_hash)
+    _vandrel_output_hashes(outputs_hash "${cached_outputs}")
+    if(outputs_hash STREQUAL "" OR NOT outputs_hash STREQUAL cached_outputs_hash)
         return()
     endif()
     _vandrel_toolchain_key(toolchain "${cached_root}")
@@ -54,11 +54,12 @@ function(_vandrel_reuse_import found_var root_var version_var tool_output_var ma
     set(${tool_output_var} "${cached_tool_output}" PARENT_SCOPE)
 endfunction()
 
-# Writes the record of an import that asked cargo and the tool, whose state folder is `state`
-# and whose `script` holds the targets; `files` are the lines of the manifests besides `manifest`
-# and the workspace's own.  ARGN as for _vandrel_reuse_import.  No record is written when a file
-# that decides the results changed while cargo and the tool ran, or a path cannot be tracked.
-function(_vandrel_store_import state manifest root version tool_output script files)
+# Writes the record of an import that asked cargo and the tool, whose state folder is `state`;
+# `outputs` are the lines of the files that the tool wrote (the script, the package facts) and
+# `files` the lines of the manifests besides `manifest` and the workspace's own.  ARGN as for
+# _vandrel_reuse_import.  No record is written when a file that decides the results changed
+# while cargo and the tool ran, or a path cannot be tracked.
+function(_vandrel_store_import state manifest root version tool_output outputs files)
     if(NOT VANDREL_CONFIGURE_CACHE)
         return()
     endif()
@@ -79,15 +80,34 @@ function(_vandrel_store_import state manifest root version tool_output script fi
     _vandrel_toolchain_key(toolchain "${root}")
     get_property(host GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${toolchain}")
     string(SHA256 key "${inputs}")
-    file(SHA256 "${script}" script_hash)
+    _vandrel_output_hashes(outputs_hash "${outputs}")
+    if(outputs_hash STREQUAL "")
+        return()
+    endif()
     set(text "")
-    foreach(value IN ITEMS key root version host tool_output script script_hash files)
+    foreach(value IN ITEMS key root version host tool_output outputs outputs_hash files)
         _vandrel_bracket_argument(quoted "${${value}}")
         string(APPEND text "set(cached_${value} ${quoted})\n")
     endforeach()
     file(WRITE "${state}/configure-cache.cmake" "${text}")
     _vandrel_import_cache_variable(pointer "${manifest}" "${arg_TARGET}")
     set(${pointer} "${state}" CACHE INTERNAL "")
+endfunction()
+
+# Sets `out_var` to the hashes of the contents of the files in the lines of `outputs`, or to
+# nothing when one is missing.
+function(_vandrel_output_hashes out_var outputs)
+    string(REPLACE "\n" ";" outputs "${outputs}")
+    set(hashes "")
+    foreach(output IN LISTS outputs)
+        if(NOT EXISTS "${output}")
+            set(${out_var} "" PARENT_SCOPE)
+            return()
+        endif()
+        file(SHA256 "${output}" hash)
+        string(APPEND hashes "${hash}\n")
+    endforeach()
+    set(${out_var} "${hashes}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to the name of the cache variable that names the state folder of the import of

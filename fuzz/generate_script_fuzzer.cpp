@@ -1,7 +1,8 @@
 // A whole script written into memory through the run's writers, from options and metadata taken
 // from the input: its first bytes choose the options, the rest is cargo's output. The script
 // must start with the header and hold, in order, each target's block, one line end, and each
-// configuration's locations of every target.
+// configuration's locations of every target. The package facts of the same selection must be
+// lines of known keys, or be refused.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "metadata_query.h"
 #include "script_output.h"
 #include "subcommands/gen_cmake/cmake_target_names.h"
+#include "subcommands/gen_cmake/package_facts.h"
 #include "subcommands/gen_cmake/package_selection.h"
 #include "subcommands/gen_cmake/platform.h"
 #include "subcommands/gen_cmake/script_names.h"
@@ -180,12 +182,37 @@ bool run_stops(const RunOptions& options, std::vector<ImportTarget>& targets) {
     return unwritable_target_text(targets) || assign_cmake_names(targets);
 }
 
+// The facts of the selected packages: UTF-8 lines `<key> <value>` of the keys that the module
+// reads, the first of them a package; or refused, for a value that a line cannot hold.
+void check_facts(const WorkspaceMetadata& metadata, const std::vector<std::string_view>& crates) {
+    constexpr std::string_view keys[] = {"package ", "package_dir ", "package_feature ", "library ",
+                                         "library_types "};
+    auto facts = package_facts_text(select_packages(metadata, crates));
+    if (!facts)
+        return;
+    const std::string_view text = facts.value();
+    require(!find_utf8_error(text), "package facts are not UTF-8");
+    require(text.empty() || text.starts_with("package "), "package facts without a package");
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        require(end != std::string_view::npos, "package facts without a last line end");
+        const std::string_view line = text.substr(start, end - start);
+        require(std::any_of(std::begin(keys), std::end(keys),
+                            [line](std::string_view key) { return line.starts_with(key); }),
+                "package facts with an unknown key");
+        require(line.find_first_of(std::string_view("\r\0", 2)) == std::string_view::npos,
+                "package facts with a line break or NUL in a value");
+        start = end + 1;
+    }
+}
+
 void generate(const std::uint8_t* bytes, const WorkspaceMetadata& metadata) {
     RunOptions options = options_of(bytes);
     // The run stops before writing anything when a profile needs a newer toolchain.
     if (options.profile && options.version < parse_semantic_version("1.57.0").value())
         return;
     options.crates = crates_of(bytes[2], metadata);
+    check_facts(metadata, options.crates);
     const TargetPlatform platform =
         build_target_platform(options.version, find_known_target(options.triple));
     std::vector<ImportTarget> targets = select_import_targets(metadata, options.crates);

@@ -93,4 +93,40 @@ CLI::Option* add_single_flag(CLI::App& app, const std::string& name, const std::
         CLI::MultiOptionPolicy::Throw);
 }
 
+// As the parser's own, with the groups of `app` shown through `make_shown_groups`.
+std::string HiddenOptionsFormatter::make_help(const CLI::App* app, std::string name,
+                                              CLI::AppFormatMode mode) const {
+    if (mode == CLI::AppFormatMode::Sub)
+        return make_expanded(app);
+    std::string help;
+    if (app->get_name().empty() && app->get_parent() != nullptr &&
+        app->get_group() != "Subcommands") {
+        help = app->get_group() + ':';
+    }
+    help += make_description(app) + make_usage(app, std::move(name)) + make_positionals(app) +
+            make_shown_groups(app, mode) + make_subcommands(app, mode);
+    return help + '\n' + make_footer(app);
+}
+
+// The parser's groups of options, with a blank line after each group but the last one shown.
+std::string HiddenOptionsFormatter::make_shown_groups(const CLI::App* app,
+                                                      CLI::AppFormatMode mode) const {
+    std::vector<std::string> groups = app->get_groups();
+    std::erase(groups, std::string());
+    std::string text;
+    for (const std::string& group : groups) {
+        auto options = app->get_options([app, mode, &group](const CLI::Option* option) {
+            return option->get_group() == group && option->nonpositional() &&
+                   (mode != CLI::AppFormatMode::Sub ||
+                    (app->get_help_ptr() != option && app->get_help_all_ptr() != option));
+        });
+        if (options.empty())
+            continue;
+        text += make_group(group, false, options);
+        if (group != groups.back())
+            text += '\n';
+    }
+    return text;
+}
+
 }  // namespace vandrel

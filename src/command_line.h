@@ -1,6 +1,6 @@
 // Fixes applied around the argument parser so that every option reads exactly what the command
 // line says: "--name=" gives the empty value, a flag never takes a value, and comma-separated lists
-// keep their empty pieces.
+// keep their empty pieces; and a help that leaves out hidden options without a trace.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -36,5 +36,16 @@ CLI::Option* add_list_option(CLI::App& app, const std::string& name, const std::
 
 // Adds the flag `--name`, which may be given at most once.
 CLI::Option* add_single_flag(CLI::App& app, const std::string& name, const std::string& help);
+
+// The parser's help, in which the options of the group "" leave no trace: the parser's own
+// formatter leaves them out but ends the group before them with a blank line of its own.
+class HiddenOptionsFormatter : public CLI::Formatter {
+  public:
+    std::string make_help(const CLI::App* app, std::string name,
+                          CLI::AppFormatMode mode) const override;
+
+  private:
+    std::string make_shown_groups(const CLI::App* app, CLI::AppFormatMode mode) const;
+};
 
 }  // namespace vandrel

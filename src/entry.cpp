@@ -49,15 +49,16 @@ void add_help_subcommand(CLI::App& app) {
                             ->description("The subcommand to describe")
                             ->check(CLI::IsMember(names));
     help->parse_complete_callback([&app, name] {
-        // Through the formatter: App::help() would describe the selected `help` subcommand.
+        // Through the described command's formatter: App::help() would describe the selected
+        // `help` subcommand.
         const CLI::App* described = &app;
         std::string usage_name = app.get_name();
         if (name->count() > 0) {
             described = app.get_subcommand(name->results().front());
             usage_name += " " + described->get_name();
         }
-        std::cout << app.get_formatter()->make_help(described, usage_name,
-                                                    CLI::AppFormatMode::Normal)
+        std::cout << described->get_formatter()->make_help(described, usage_name,
+                                                           CLI::AppFormatMode::Normal)
                   << std::flush;
         std::exit(exit_code(ExitStatus::success));
     });

@@ -182,6 +182,60 @@ TEST(ReadMetadataOutput, RejectsMissingDuplicateAndMistypedFields) {
         "root /ws");
 }
 
+// The declared features of each package that reading a line with `packages` gives, one
+// comma-joined list a package, or the error's description.
+std::string feature_outcome(const std::string& packages) {
+    auto metadata = read(line_with("", packages));
+    if (!metadata)
+        return debug_description(metadata.error());
+    std::string lists;
+    for (const PackageRecord& package : metadata.value().packages) {
+        std::string list;
+        for (std::string_view feature : package.features)
+            list += (list.empty() ? "" : ",") + std::string(feature);
+        lists += "[" + list + "]";
+    }
+    return lists;
+}
+
+TEST(ReadMetadataOutput, ReadsTheDeclaredFeaturesOfEachPackage) {
+    const auto package = [](std::string_view fields) {
+        return R"({"name":"p","id":"p 0.1.0",)" + std::string(fields) +
+               R"("manifest_path":"/ws/Cargo.toml","targets":[]})";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"[" + package(R"("features":{"default":["std"],"std":[],"caf\u00e9":["dep:x"]},)") + "]",
+         "[default,std,caf\u00e9]"},
+        {"[" + package("") + "]", "[]"},
+        {"[" + package(R"("features":{},)") + "]", "[]"},
+        // Not an object: checked and passed over, as the value of a key that is not read.
+        {"[" + package(R"("features":["a"],)") + "]", "[]"},
+        {"[" + package(R"("features":null,)") + "]", "[]"},
+        {"[" + package(R"("features":{"a":[]},"features":{"b":[]},)") + "]", "[b]"},
+        {"[" + package(R"("features":{"a":[],"b":["a"]},)") + "," + package("") + "," +
+             package(R"("features":{"c":[]},)") + "]",
+         "[a,b][][c]"},
+    };
+    for (const auto& [packages, expected] : cases)
+        EXPECT_EQ(feature_outcome(packages), expected) << packages;
+}
+
+// A fault inside the features is reported as the same fault under a key that is not read.
+TEST(ReadMetadataOutput, RejectsAFaultInTheFeaturesAsInAnUnreadValue) {
+    const std::string_view values[] = {
+        R"({"a":[tru]})", R"({"a\u12":[]})", R"({"a":["\q"]})", R"({"a" []})", R"([nul])",
+    };
+    for (std::string_view value : values) {
+        const auto packages = [value](std::string_view key) {
+            return R"([{"name":"p","id":"p",")" + std::string(key) + R"(":)" + std::string(value) +
+                   R"(,"manifest_path":"/ws/Cargo.toml","targets":[]}])";
+        };
+        const std::string unread = outcome(line_with("", packages("featurex")));
+        EXPECT_TRUE(unread.starts_with("Json(")) << unread;
+        EXPECT_EQ(outcome(line_with("", packages("features"))), unread) << value;
+    }
+}
+
 TEST(ReadMetadataOutput, LimitsNestingWithoutRecursingDeeply) {
     const auto nested = [](std::size_t depth, bool closed) {
         std::string value(depth, '[');

@@ -20,6 +20,11 @@ inline constexpr std::string_view script_header = "cmake_minimum_required(VERSIO
 inline constexpr std::string_view unknown_target_warning =
     "WARNING: The target was not recognized.\n";
 inline constexpr const char* linux_gnu = "x86_64-unknown-linux-gnu";
+// The debug descriptions of the system errors that the failure tests meet.
+inline const std::string not_found =
+    R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })";
+inline const std::string storage_full =
+    R"(Os { code: 28, kind: StorageFull, message: "No space left on device" })";
 
 // Creates `folder` with an empty `.cargo/config` inside.
 void add_cargo_config(const std::filesystem::path& folder);

@@ -24,14 +24,17 @@ static_assert(buffer_padding >= simdjson::SIMDJSON_PADDING);
 constexpr std::size_t root_depth = 1;
 
 enum class RootField { packages, workspace_members, workspace_root };
-enum class PackageField { name, id, manifest_path, targets };
+enum class PackageField { name, id, manifest_path, targets, features };
 enum class TargetField { name, kind };
 
-// A field that a record must have: its key in the JSON object, and which one it is.
+// A field that a record reads: its key in the JSON object, which one it is, and whether the
+// record must have it. A field that may be missing is, like any unread key, also let through
+// twice and with a value of another type.
 template <typename Field>
 struct KnownField {
     std::string_view key;
     Field field;
+    bool required = true;
 };
 
 constexpr std::array<KnownField<RootField>, 3> root_fields = {{
@@ -39,11 +42,12 @@ constexpr std::array<KnownField<RootField>, 3> root_fields = {{
     {"workspace_members", RootField::workspace_members},
     {"workspace_root", RootField::workspace_root},
 }};
-constexpr std::array<KnownField<PackageField>, 4> package_fields = {{
+constexpr std::array<KnownField<PackageField>, 5> package_fields = {{
     {"name", PackageField::name},
     {"id", PackageField::id},
     {"manifest_path", PackageField::manifest_path},
     {"targets", PackageField::targets},
+    {"features", PackageField::features, false},
 }};
 constexpr std::array<KnownField<TargetField>, 2> target_fields = {{
     {"name", TargetField::name},
@@ -57,6 +61,7 @@ struct MetadataStorage {
     ondemand::parser parser;
     std::vector<TargetRecord> targets;
     std::vector<std::string_view> kinds;
+    std::vector<std::string_view> features;
 };
 
 // A run of entries in one of the storage arrays, turned into a span once the array is complete.
@@ -96,6 +101,7 @@ class MetadataReader {
     error_code read_target_field(TargetField field, ondemand::value& value, std::size_t depth);
     error_code read_package(ondemand::value& value, std::size_t depth);
     error_code read_target(ondemand::value& value, std::size_t depth);
+    error_code read_features(ondemand::value& value, std::size_t depth);
     error_code object_in(ondemand::value& value, std::string_view array_name,
                          ondemand::object& object);
     error_code read_text(ondemand::value& value, std::string_view preposition,
@@ -111,6 +117,7 @@ class MetadataReader {
     std::vector<std::string_view> members_;
     std::string_view workspace_root_;
     std::vector<Slice> package_targets_;
+    std::vector<Slice> package_features_;
     std::vector<Slice> target_kinds_;
 };
 
@@ -152,11 +159,13 @@ void MetadataReader::attach_spans(WorkspaceMetadata& metadata) const {
     for (std::size_t i = 0; i < metadata.packages.size(); ++i) {
         metadata.packages[i].targets = {storage_.targets.data() + package_targets_[i].first,
                                         package_targets_[i].count};
+        metadata.packages[i].features = {storage_.features.data() + package_features_[i].first,
+                                         package_features_[i].count};
     }
 }
 
 // Reads the fields of `object` (at `depth`): each of `fields` once, through `read_field`; any
-// other key is checked and passed over. Every one of `fields` must appear.
+// other key is checked and passed over. Every required one of `fields` must appear.
 template <typename Field>
 error_code MetadataReader::read_record(ondemand::object& object, std::size_t depth,
                                        std::span<const KnownField<Field>> fields,
@@ -178,7 +187,7 @@ error_code MetadataReader::read_record(ondemand::object& object, std::size_t dep
             continue;
         }
         const auto index = static_cast<std::size_t>(known - fields.begin());
-        if ((seen & (1U << index)) != 0) {
+        if (known->required && (seen & (1U << index)) != 0) {
             return check_.fail(fmt::format("duplicate field `{}`", known->key),
                                field.key().raw() - 1);
         }
@@ -187,7 +196,7 @@ error_code MetadataReader::read_record(ondemand::object& object, std::size_t dep
             return error;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if ((seen & (1U << i)) == 0) {
+        if (fields[i].required && (seen & (1U << i)) == 0) {
             return check_.fail(fmt::format("missing field `{}`", fields[i].key),
                                check_.closing_brace());
         }
@@ -243,6 +252,8 @@ error_code MetadataReader::read_package_field(PackageField field, ondemand::valu
             return read_text(value, "for", "id", package.id);
         case PackageField::manifest_path:
             return read_text(value, "for", "manifest_path", package.manifest_path);
+        case PackageField::features:
+            return read_features(value, depth);
         case PackageField::targets:
             break;
     }
@@ -273,6 +284,7 @@ error_code MetadataReader::read_package(ondemand::value& value, std::size_t dept
         return error;
     packages_.emplace_back();
     package_targets_.push_back({storage_.targets.size(), 0});
+    package_features_.push_back({storage_.features.size(), 0});
     return read_record<PackageField>(object, depth, package_fields,
                                      &MetadataReader::read_package_field);
 }
@@ -285,6 +297,33 @@ error_code MetadataReader::read_target(ondemand::value& value, std::size_t depth
     target_kinds_.push_back({storage_.kinds.size(), 0});
     return read_record<TargetField>(object, depth, target_fields,
                                     &MetadataReader::read_target_field);
+}
+
+// Reads the keys of the package's `features` object (at `depth`), checking their values as any
+// unread value; a value of another type is checked and passed over, and leaves no features.
+// Given twice, the last one counts.
+error_code MetadataReader::read_features(ondemand::value& value, std::size_t depth) {
+    Slice& features = package_features_.back();
+    features = {storage_.features.size(), 0};
+    ondemand::json_type type;
+    if (auto error = value.type().get(type))
+        return check_.fail(error);
+    if (type != ondemand::json_type::object)
+        return check_.skip_value(value, depth);
+    ondemand::object object;
+    if (auto error = value.get_object().get(object))
+        return check_.fail(error);
+    for (auto member : object) {
+        if (auto error = member.error())
+            return check_.fail(error);
+        ondemand::field& field = member.value_unsafe();
+        if (auto error = check_.key_text(field, storage_.features.emplace_back()))
+            return error;
+        if (auto error = check_.skip_value(field.value(), depth + 1))
+            return error;
+    }
+    features.count = storage_.features.size() - features.first;
+    return simdjson::SUCCESS;
 }
 
 // Opens the element `value` of the array `array_name` as `object`.

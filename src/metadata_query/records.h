@@ -22,11 +22,14 @@ struct TargetRecord {
 };
 
 // One package of the metadata; its texts and targets live in the metadata document.
+// `features` names the features it declares, the keys of its `features` object, in their order;
+// none when the object is missing.
 struct PackageRecord {
     std::string_view name;
     std::string_view id;
     std::string_view manifest_path;
     std::span<const TargetRecord> targets;
+    std::span<const std::string_view> features = {};
 };
 
 // The parsed document. It owns the storage that every record and text view points into, so it

@@ -11,6 +11,7 @@
 #include "fatal.h"
 #include "script_output.h"
 #include "subcommands/gen_cmake/cmake_target_names.h"
+#include "subcommands/gen_cmake/package_facts.h"
 #include "subcommands/gen_cmake/package_selection.h"
 #include "subcommands/gen_cmake/platform.h"
 #include "subcommands/gen_cmake/script_names.h"
@@ -50,10 +51,10 @@ void check_profile_version(const GenerationOptions& options, const SemanticVersi
     }
 }
 
-ScriptOutput open_script_output(const std::optional<std::string_view>& out_file) {
-    if (!out_file)
-        return ScriptOutput::to_descriptor(STDOUT_FILENO, Buffering::blocks);
-    std::filesystem::path path = path_from_utf8(*out_file);
+// Opens the file `path_text` for writing, creating its missing folders; a folder that cannot be
+// created stops the run, and so does a file that cannot be opened, with `open_message`.
+UniqueFd opened_file(std::string_view path_text, std::string_view open_message) {
+    std::filesystem::path path = path_from_utf8(path_text);
     std::filesystem::path parent = path.parent_path();
     std::error_code error;
     if (!parent.empty())
@@ -62,8 +63,30 @@ ScriptOutput open_script_output(const std::optional<std::string_view>& out_file)
         fatal_with("Failed to create directory!", error);
     auto file = create_for_writing(path);
     if (!file)
-        fatal("Unable to open out-file!", debug_description(file.error()));
-    return ScriptOutput::to_owned_descriptor(std::move(file).value(), Buffering::blocks);
+        fatal(open_message, debug_description(file.error()));
+    return std::move(file).value();
+}
+
+ScriptOutput open_script_output(const std::optional<std::string_view>& out_file) {
+    if (!out_file)
+        return ScriptOutput::to_descriptor(STDOUT_FILENO, Buffering::blocks);
+    return ScriptOutput::to_owned_descriptor(opened_file(*out_file, "Unable to open out-file!"),
+                                             Buffering::blocks);
+}
+
+// Writes the package facts of the selected packages to `--package-facts`, when it was given. A
+// value that the facts cannot hold stops the run, as the opening of the file can.
+Result<void, IoError> write_package_facts(const RunContext& context,
+                                          const GenerationOptions& options) {
+    if (!options.package_facts)
+        return {};
+    auto text = package_facts_text(select_packages(context.metadata, options.crates));
+    if (!text)
+        fatal(text.error());
+    ScriptOutput out = ScriptOutput::to_owned_descriptor(
+        opened_file(*options.package_facts, "Unable to open package-facts file!"));
+    VANDREL_TRY(out.write(text.value()));
+    return out.finish();
 }
 
 // A type that the script cannot write, or a folder without `.cargo/config` (links followed),
@@ -134,7 +157,8 @@ Result<void, IoError> write_script(const RunContext& context, const GenerationOp
     VANDREL_TRY(out.write(script_header));
     VANDREL_TRY(out.flush());
     std::vector<ConfigurationFolder> configurations = configuration_list(options);
-    std::vector<ImportTarget> targets = select_import_targets(context.metadata, options.crates);
+    std::vector<ImportTarget> targets =
+        select_import_targets(context.metadata, options.crates, options.library_types);
     if (auto message = unwritable_target_text(targets))
         fatal(*message);
     if (auto message = assign_cmake_names(targets))
@@ -166,6 +190,8 @@ IoError run_gen_cmake(const RunContext& context, const GenerationOptions& option
     auto written = write_script(context, options, platform, out);
     if (!written)
         return written.error();
+    if (auto facts = write_package_facts(context, options); !facts)
+        return facts.error();
     std::exit(exit_code(ExitStatus::success));
 }
 

@@ -11,7 +11,8 @@
 #         [-DFOLDER_SUFFIX=<text>] [-DWORKSPACE_FOLDER=<name>] [-DCONFIGURE_EXPECT=<regex>]
 #         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
 #         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
-#         [-DCHECK_RUST_TESTS=ON] -P run_case.cmake
+#         [-DCHECK_RUST_TESTS=ON] [-DCONFIGURE_METADATA_STARTS=<count>]
+#         [-DNEEDS_STEP=<plan key>] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -37,6 +38,10 @@
 # source, and with VANDREL_ALWAYS_RUN_CARGO.  CHECK_EDIT replaces a text in a file of the project,
 # builds each configuration once more and expects the programs' output to match EDIT_EXPECT.
 # CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
+# CONFIGURE_METADATA_STARTS, with VANDREL_CARGO set to logging_cargo, is how many times the
+# first configure step may start `cargo metadata`.  NEEDS_STEP names a plan entry that the
+# installed build-step program must know (its key among the program's strings); without it the
+# case prints "e2e: skipped" and ends.
 cmake_minimum_required(VERSION 3.25)
 
 # Lines that show a build step doing real work.
@@ -160,6 +165,18 @@ function(install_and_check config)
     endforeach()
 endfunction()
 
+if(DEFINED NEEDS_STEP)
+    set(step_program "${PREFIX}/bin/vandrel-step")
+    set(known "")
+    if(EXISTS "${step_program}")
+        file(STRINGS "${step_program}" known REGEX "${NEEDS_STEP}")
+    endif()
+    if(NOT known)
+        message(STATUS "e2e: skipped: the installed build step does not know ${NEEDS_STEP}")
+        return()
+    endif()
+endif()
+
 file(REMOVE_RECURSE "${CASE_DIR}")
 file(COPY "${PROJECT_DIR}/" DESTINATION "${source_dir}")
 if(DEFINED WORKSPACE_FOLDER)
@@ -186,6 +203,14 @@ endif()
 if(CHECK_INCREMENTAL)
     include("${CMAKE_CURRENT_LIST_DIR}/incremental.cmake")
     expect_configure_starts()
+endif()
+if(DEFINED CONFIGURE_METADATA_STARTS)
+    file(STRINGS "${cargo_log}" starts REGEX "^metadata ")
+    list(LENGTH starts count)
+    if(NOT count EQUAL CONFIGURE_METADATA_STARTS)
+        message(FATAL_ERROR "e2e: the configure step started cargo metadata ${count} times: "
+            "${starts}")
+    endif()
 endif()
 foreach(config IN LISTS CONFIGS)
     build("${config}")

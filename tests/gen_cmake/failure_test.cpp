@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view profile_message =
     "Selecting a custom cargo profile requires rust/cargo >= 1.57.0\n";
-const std::string not_found =
-    R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })";
-const std::string storage_full =
-    R"(Os { code: 28, kind: StorageFull, message: "No space left on device" })";
 
 // A scratch working directory with one metadata fixture to replay.
 class GenCmakeFailure : public ::testing::Test {

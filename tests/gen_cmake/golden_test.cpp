@@ -113,6 +113,29 @@ const GoldenCase golden_cases[] = {
      target_arguments(linux_gnu, "1.95.0", {"--crates", "my_lib"}), "empty"},
     {"crates_other_letter_case", "both_flavours",
      target_arguments(linux_gnu, "1.95.0", {"--crates", "My-Lib"}), "empty"},
+    // Libraries of every crate type, without and with the crate types that the module can ask
+    // for: every library but the procedural macro takes them, whatever its manifest says.
+    {"library_kinds", "library_kinds", target_arguments(linux_gnu, "1.95.0"),
+     "linux_library_kinds"},
+    {"crate_types_static", "library_kinds",
+     target_arguments(linux_gnu, "1.95.0", {"--crate-types", "staticlib"}),
+     "linux_crate_types_static"},
+    {"crate_types_both", "library_kinds",
+     target_arguments(
+         windows_msvc, "1.95.0",
+         {"--crate-types", "cdylib,staticlib", "--configuration-types", "Debug,Release"}),
+     "msvc_crate_types_both"},
+    {"crate_types_repeated", "library_kinds",
+     target_arguments(windows_msvc, "1.95.0",
+                      {"--configuration-types", "Debug,Release", "--crate-types", "staticlib",
+                       "--crate-types", "cdylib,cdylib"}),
+     "msvc_crate_types_both"},
+    {"crate_types_shared_one_package", "library_kinds",
+     target_arguments(macos, "1.95.0", {"--crates", "plain-lib", "--crate-types", "cdylib"}),
+     "macos_crate_types_shared_plain"},
+    {"crate_types_replace_the_manifests", "two_packages",
+     target_arguments(linux_gnu, "1.95.0", {"--crate-types", "cdylib"}),
+     "linux_two_packages_shared"},
 };
 
 // The value of every occurrence of `option`, split at commas.
@@ -198,6 +221,88 @@ TEST_P(GoldenScript, MatchesExpectedScript) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenScript, ::testing::ValuesIn(golden_cases),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The package facts change nothing of the script, and the file holds them.
+class GoldenScriptWithFacts : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenScriptWithFacts, MatchesExpectedScript) {
+    const GoldenCase& row = GetParam();
+    ScratchDirectory scratch;
+    add_configuration_folders(scratch.path(), row.arguments);
+    std::vector<std::string> arguments = row.arguments;
+    arguments.insert(arguments.end(), {"--package-facts", "state/package-facts.txt"});
+    VandrelRun result = run_tool(gen_cmake_child(metadata_line_file(row.metadata, scratch.path()),
+                                                 arguments, scratch.path()));
+    ASSERT_EQ(result.status, success_status) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::string script = result.out;
+    if (row.unknown_target)
+        script.erase(0, unknown_target_warning.size());
+    EXPECT_EQ(script, golden_script(row.golden));
+    EXPECT_TRUE(std::filesystem::is_regular_file(scratch.path() / "state/package-facts.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenScriptWithFacts, ::testing::ValuesIn(golden_cases),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+struct FactsCase {
+    const char* name;
+    const char* metadata;
+    std::vector<std::string> arguments;
+    const char* golden;
+};
+
+const FactsCase facts_cases[] = {
+    {"every_member", "library_kinds", {}, "library_kinds"},
+    {"crate_types_change_nothing", "library_kinds", {"--crate-types", "cdylib"}, "library_kinds"},
+    {"crates_in_metadata_order",
+     "library_kinds",
+     {"--crates", "derive,c-api,dep"},
+     "library_kinds_two"},
+    {"two_packages", "two_packages", {}, "two_packages"},
+    {"crates_match_nothing", "two_packages", {"--crates", "nothing"}, "empty"},
+};
+
+void PrintTo(const FactsCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class GoldenFacts : public ::testing::TestWithParam<FactsCase> {};
+
+TEST_P(GoldenFacts, MatchExpectedFacts) {
+    const FactsCase& row = GetParam();
+    ScratchDirectory scratch;
+    add_cargo_config(scratch.path());
+    std::vector<std::string> arguments =
+        linux_arguments({"-o", "targets.cmake", "--package-facts", "facts.txt"});
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    VandrelRun result = run_tool(gen_cmake_child(metadata_line_file(row.metadata, scratch.path()),
+                                                 arguments, scratch.path()));
+    ASSERT_EQ(result.status, success_status) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    std::filesystem::path golden = source_file("golden/" + std::string(row.golden) + ".facts");
+    std::string facts = read_file(scratch.path() / "facts.txt");
+    if (update_requested())
+        write_file(golden, facts);
+    EXPECT_EQ(facts, read_file(golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenFacts, ::testing::ValuesIn(facts_cases),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The options that only the module gives are left out of the help, which stays as it was.
+TEST(GenCmakeHelp, LeavesOutTheModulesOptions) {
+    const std::vector<std::string> help_commands[] = {{"gen-cmake", "--help"},
+                                                      {"help", "gen-cmake"}};
+    for (const std::vector<std::string>& command : help_commands) {
+        VandrelRun help = run_tool(ToolChild{command, std::filesystem::current_path()});
+        ASSERT_EQ(help.status, success_status) << help.err;
+        EXPECT_EQ(help.out, read_file(source_file("golden/gen_cmake_help.txt"))) << command[0];
+        EXPECT_EQ(help.out.find("crate-types"), std::string::npos);
+        EXPECT_EQ(help.out.find("package-facts"), std::string::npos);
+    }
+}
 
 // Real cargo on the small workspace under tests/workspaces/gen_cmake_basic: a static and shared
 // library crate and an executable crate.

@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 const std::string file_too_large =
     R"(Os { code: 27, kind: FileTooLarge, message: "File too large" })";
 const std::string broken_pipe = R"(Os { code: 32, kind: BrokenPipe, message: "Broken pipe" })";
-const std::string not_found =
-    R"(Os { code: 2, kind: NotFound, message: "No such file or directory" })";
 // So many targets that the tool is still writing, blocked on the pipe, when the test acts.
 constexpr int many_targets = 1000;
 constexpr std::string_view first_import_block = "add_library(";

@@ -82,6 +82,8 @@ TEST(BadInput, GenCmakeValuesThatAreNotUtf8StopTheRunBeforeItWrites) {
         {{"--crates", "alpha,ab\xf0\x9f"}, "--crates is not valid UTF-8: " + cut_short},
         {{"--crates=\x80"}, "--crates is not valid UTF-8: " + valid_up_to_0},
         {{"--profile", "\xc0\xaf"}, "--profile is not valid UTF-8: " + valid_up_to_0},
+        {{"--crate-types", "staticlib,\xff"}, "--crate-types is not valid UTF-8: " + valid_up_to_0},
+        {{"--package-facts", "ab\xe2\x82"}, "--package-facts is not valid UTF-8: " + cut_short},
     };
     // An out-file in the scratch folder, so that one created by mistake would be seen there.
     const std::string bad_out_file = (folder.path() / "\xfe.cmake").string();

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "subcommands/gen_cmake/target.h"
+
 namespace vandrel {
 
 // The parsed `gen-cmake` options; texts borrow from the parser, which outlives the run.
@@ -18,6 +20,9 @@ struct GenerationOptions {
     std::optional<std::string_view> profile;
     std::optional<std::string_view> out_file;
     bool no_default_libraries = false;
+    // The options that the help leaves out, which only the module gives.
+    std::optional<LibraryTypes> library_types;
+    std::optional<std::string_view> package_facts;
 };
 
 }  // namespace vandrel

@@ -7,15 +7,21 @@
 
 #include "command_line.h"
 #include "fatal.h"
+#include "util/quoted.h"
 #include "util/utf8.h"
 
 namespace vandrel {
 namespace {
 
+// The name of `option` in messages: its long name, which the parser tells of a hidden option too.
+std::string message_name(const CLI::Option& option) {
+    return "--" + option.get_lnames().front();
+}
+
 // Stops the run when a value of `option` is not UTF-8; returns `value` otherwise.
 std::string_view checked_text(const CLI::Option& option, std::string_view value) {
     if (auto error = find_utf8_error(value)) {
-        fatal(fmt::format("The value of {} is not valid UTF-8", option.get_name()),
+        fatal(fmt::format("The value of {} is not valid UTF-8", message_name(option)),
               debug_description(*error));
     }
     return value;
@@ -34,6 +40,25 @@ std::optional<std::vector<std::string_view>> list_value(const CLI::Option& optio
     for (std::string_view value : values)
         checked_text(option, value);
     return values;
+}
+
+// The crate types that `--crate-types` names; any other value stops the run.
+std::optional<LibraryTypes> library_types(const CLI::Option& option) {
+    auto values = list_value(option);
+    if (!values)
+        return std::nullopt;
+    LibraryTypes types;
+    for (std::string_view value : *values) {
+        if (value == "staticlib") {
+            types.staticlib = true;
+        } else if (value == "cdylib") {
+            types.cdylib = true;
+        } else {
+            fatal(fmt::format("{} takes staticlib and cdylib, not {}", message_name(option),
+                              quoted(value)));
+        }
+    }
+    return types;
 }
 
 }  // namespace
@@ -67,6 +92,14 @@ GenCmakeCommand gen_cmake_subcommand() {
     command.no_default_libraries = add_single_flag(
         app, "--no-default-libraries",
         "Do not include libraries usually included by default. Use for no-std crates");
+    // For the module only: in the group "", which the help leaves out.
+    app.formatter(std::make_shared<HiddenOptionsFormatter>());
+    command.crate_types =
+        add_list_option(app, "--crate-types", "types", "Imports every library as these crate types")
+            ->group("");
+    command.package_facts = add_single_option(app, "--package-facts", "FILE",
+                                              "Writes what the module needs of each package")
+                                ->group("");
     return command;
 }
 
@@ -82,6 +115,8 @@ GenerationOptions read_generation_options(const GenCmakeCommand& command) {
     options.profile = single_value(*command.profile);
     options.out_file = single_value(*command.out_file);
     options.no_default_libraries = command.no_default_libraries->count() > 0;
+    options.library_types = library_types(*command.crate_types);
+    options.package_facts = single_value(*command.package_facts);
     return options;
 }
 

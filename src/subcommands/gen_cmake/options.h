@@ -21,6 +21,8 @@ struct GenCmakeCommand {
     CLI::Option* profile;
     CLI::Option* out_file;
     CLI::Option* no_default_libraries;
+    CLI::Option* crate_types;
+    CLI::Option* package_facts;
 };
 
 // The `gen-cmake` subcommand definition, to be added to the top-level command.

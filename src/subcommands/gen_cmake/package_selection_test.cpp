@@ -73,6 +73,40 @@ TEST(SelectImportTargets, FollowsMembershipFilterAndMetadataOrder) {
     }
 }
 
+// With crate types for the libraries, the Rust-only library of plain is imported too, and every
+// library takes exactly those types.
+TEST(SelectImportTargets, GivesEveryLibraryTheCrateTypesAsked) {
+    WorkspaceMetadata metadata = workspace({"core-id", "plain-id", "util-id"});
+    std::vector<ImportTarget> targets =
+        select_import_targets(metadata, {"plain", "core"}, LibraryTypes{false, true});
+    std::vector<std::string> described;
+    for (const ImportTarget& target : targets) {
+        const ImportKind& kind = target.import_kind;
+        described.push_back(std::string(target.target.name) +
+                            (kind.form == ImportKind::Form::Executable ? " executable"
+                             : kind.has_staticlib                      ? " static"
+                                                                       : " shared"));
+    }
+    EXPECT_EQ(described,
+              (std::vector<std::string>{"core shared", "core-cli executable", "plain shared"}));
+}
+
+TEST(SelectPackages, TakesTheMembersThatTheFilterNamesWithOrWithoutTargets) {
+    WorkspaceMetadata metadata = workspace({"util-id", "plain-id", "core-id"});
+    const std::pair<std::vector<std::string_view>, std::vector<std::string_view>> cases[] = {
+        {{}, {"core", "plain", "my-util"}},
+        {{"plain", "plain"}, {"plain"}},
+        {{"dep", "my-util"}, {"my-util"}},
+        {{"missing"}, {}},
+    };
+    for (const auto& [crates, expected] : cases) {
+        std::vector<std::string_view> names;
+        for (const PackageRecord* package : select_packages(metadata, crates))
+            names.push_back(package->name);
+        EXPECT_EQ(names, expected) << crates.size();
+    }
+}
+
 TEST(SelectImportTargets, TargetsOfOnePackageShareOneCopy) {
     WorkspaceMetadata metadata = workspace({"core-id"});
     std::vector<ImportTarget> targets = select_import_targets(metadata, {});

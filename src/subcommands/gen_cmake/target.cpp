@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace vandrel {
@@ -11,6 +12,9 @@ namespace {
 constexpr std::string_view static_library_kind = "staticlib";
 constexpr std::string_view shared_library_kind = "cdylib";
 constexpr std::string_view executable_kind = "bin";
+constexpr std::string_view procedural_macro_kind = "proc-macro";
+constexpr std::array<std::string_view, 6> library_kinds = {
+    "lib", "rlib", "dylib", static_library_kind, shared_library_kind, procedural_macro_kind};
 
 bool has_kind(const TargetRecord& target, std::string_view kind) {
     return std::ranges::find(target.kind, kind) != target.kind.end();
@@ -34,6 +38,23 @@ std::optional<ImportTarget> classify_target(std::shared_ptr<const PackageRecord>
         return ImportTarget{std::move(package), target, ImportKind{ImportKind::Form::Executable},
                             std::string(target.name)};
     return std::nullopt;
+}
+
+std::optional<ImportTarget> classify_target(std::shared_ptr<const PackageRecord> package,
+                                            TargetRecord target, LibraryTypes library_types) {
+    if (!takes_other_crate_types(target))
+        return classify_target(std::move(package), target);
+    ImportKind kind{ImportKind::Form::Library, library_types.staticlib, library_types.cdylib};
+    return ImportTarget{std::move(package), target, kind, std::string(target.name)};
+}
+
+bool is_library_target(const TargetRecord& target) {
+    return std::ranges::any_of(library_kinds,
+                               [&target](std::string_view kind) { return has_kind(target, kind); });
+}
+
+bool takes_other_crate_types(const TargetRecord& target) {
+    return is_library_target(target) && !has_kind(target, procedural_macro_kind);
 }
 
 std::string artifact_stem(const ImportTarget& target) {

@@ -21,6 +21,29 @@ struct ClassifyCase {
     Expected expected;
 };
 
+const auto classify_package =
+    std::make_shared<const PackageRecord>(PackageRecord{"pkg", "id", manifest, {}});
+
+// Checks that `result`, the classification of the target "t" of `classify_package`, is
+// `expected`.
+void expect_classified(const std::optional<ImportTarget>& result, Expected expected,
+                       const char* what) {
+    if (expected == Expected::Nothing) {
+        EXPECT_FALSE(result) << what;
+        return;
+    }
+    ASSERT_TRUE(result) << what;
+    EXPECT_EQ(result->package, classify_package) << what;
+    EXPECT_EQ(result->target.name, "t") << what;
+    const ImportKind& kind = result->import_kind;
+    bool is_executable = expected == Expected::Executable;
+    EXPECT_EQ(kind.form == ImportKind::Form::Executable, is_executable) << what;
+    if (is_executable)
+        return;
+    EXPECT_EQ(kind.has_staticlib, expected != Expected::SharedOnly) << what;
+    EXPECT_EQ(kind.has_cdylib, expected != Expected::StaticOnly) << what;
+}
+
 TEST(ClassifyTarget, ImportsLibraryFlavoursBeforeExecutablesAndNothingElse) {
     const ClassifyCase cases[] = {
         {"both flavours", {"staticlib", "cdylib"}, Expected::BothFlavours},
@@ -38,24 +61,69 @@ TEST(ClassifyTarget, ImportsLibraryFlavoursBeforeExecutablesAndNothingElse) {
         {"example", {"example"}, Expected::Nothing},
         {"build script", {"custom-build"}, Expected::Nothing},
     };
-    auto package = std::make_shared<const PackageRecord>(PackageRecord{"pkg", "id", manifest, {}});
     for (const ClassifyCase& test : cases) {
-        std::optional<ImportTarget> result =
-            classify_target(package, TargetRecord{"t", test.kinds});
-        if (test.expected == Expected::Nothing) {
-            EXPECT_FALSE(result) << test.what;
-            continue;
-        }
-        ASSERT_TRUE(result) << test.what;
-        EXPECT_EQ(result->package, package) << test.what;
-        EXPECT_EQ(result->target.name, "t") << test.what;
-        const ImportKind& kind = result->import_kind;
-        bool is_executable = test.expected == Expected::Executable;
-        EXPECT_EQ(kind.form == ImportKind::Form::Executable, is_executable) << test.what;
-        if (is_executable)
-            continue;
-        EXPECT_EQ(kind.has_staticlib, test.expected != Expected::SharedOnly) << test.what;
-        EXPECT_EQ(kind.has_cdylib, test.expected != Expected::StaticOnly) << test.what;
+        expect_classified(classify_target(classify_package, TargetRecord{"t", test.kinds}),
+                          test.expected, test.what);
+    }
+}
+
+struct CrateTypesCase {
+    const char* what;
+    std::vector<std::string_view> kinds;
+    LibraryTypes types;
+    Expected expected;
+};
+
+TEST(ClassifyTarget, GivesEveryLibraryButAProceduralMacroTheCrateTypesAsked) {
+    const LibraryTypes static_only{true, false};
+    const LibraryTypes shared_only{false, true};
+    const LibraryTypes both{true, true};
+    const CrateTypesCase cases[] = {
+        {"plain lib as static", {"lib"}, static_only, Expected::StaticOnly},
+        {"Rust library as both", {"rlib"}, both, Expected::BothFlavours},
+        {"Rust dynamic library as shared", {"dylib"}, shared_only, Expected::SharedOnly},
+        {"staticlib as shared only", {"staticlib"}, shared_only, Expected::SharedOnly},
+        {"both flavours as static only",
+         {"staticlib", "cdylib"},
+         static_only,
+         Expected::StaticOnly},
+        {"cdylib and Rust library as both", {"cdylib", "rlib"}, both, Expected::BothFlavours},
+        {"procedural macro stays out", {"proc-macro"}, both, Expected::Nothing},
+        {"binary stays an executable", {"bin"}, static_only, Expected::Executable},
+        {"example stays out", {"example"}, both, Expected::Nothing},
+        {"test stays out", {"test"}, both, Expected::Nothing},
+        {"build script stays out", {"custom-build"}, both, Expected::Nothing},
+        {"empty list", {}, both, Expected::Nothing},
+        {"other letter case", {"Lib", "RLIB"}, both, Expected::Nothing},
+    };
+    for (const CrateTypesCase& test : cases) {
+        expect_classified(
+            classify_target(classify_package, TargetRecord{"t", test.kinds}, test.types),
+            test.expected, test.what);
+    }
+}
+
+TEST(LibraryTarget, IsTheTargetOfALibraryCrateType) {
+    const std::pair<std::vector<std::string_view>, bool> cases[] = {
+        {{"lib"}, true},
+        {{"rlib"}, true},
+        {{"dylib"}, true},
+        {{"cdylib"}, true},
+        {{"staticlib"}, true},
+        {{"staticlib", "rlib"}, true},
+        {{"proc-macro"}, true},
+        {{"bin"}, false},
+        {{"example"}, false},
+        {{"test"}, false},
+        {{"bench"}, false},
+        {{"custom-build"}, false},
+        {{}, false},
+    };
+    for (const auto& [kinds, expected] : cases) {
+        TargetRecord target{"t", kinds};
+        EXPECT_EQ(is_library_target(target), expected) << kinds.size();
+        const bool procedural_macro = !kinds.empty() && kinds.front() == "proc-macro";
+        EXPECT_EQ(takes_other_crate_types(target), expected && !procedural_macro) << kinds.size();
     }
 }
 
