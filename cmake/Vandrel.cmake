@@ -191,8 +191,9 @@ Commands
   directory, as hard links where the file system allows (else copied where
   they changed): into :variable:`CMAKE_CURRENT_BINARY_DIR`, or its
   ``<config>`` subdirectory with a multi-configuration generator.  A
-  change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of an
-  imported package's ``Cargo.toml`` runs the configure step again.
+  change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of the
+  ``Cargo.toml`` of a member or a path dependency runs the configure step
+  again.
 
   A ``bin`` named like an imported library's interface target ``<name>``
   (in either cargo spelling), as in cargo's default layout of a package
@@ -378,11 +379,12 @@ Cache Variables
   build type; the files of cargo, the tool, the module, the ``rustc`` beside
   cargo and the programs of rustup's toolchains (size and modification
   time); the contents of the workspace's ``Cargo.toml`` and ``Cargo.lock``,
-  the manifests of the imported packages, the cargo configuration files
-  (``.cargo/config.toml``, ``.cargo/config``) and toolchain files
-  (``rust-toolchain.toml``, ``rust-toolchain``) of the workspace root, of the
-  manifest's folder and of every folder above them, cargo's configuration in
-  ``CARGO_HOME`` and rustup's ``settings.toml``; and the environment variables
+  the manifests of its members and path dependencies, the cargo
+  configuration files (``.cargo/config.toml``, ``.cargo/config``) and
+  toolchain files (``rust-toolchain.toml``, ``rust-toolchain``) of the
+  workspace root, of the manifest's folder and of every folder above them,
+  cargo's configuration in ``CARGO_HOME`` and rustup's ``settings.toml``;
+  and the environment variables
   named ``CARGO_*``, ``RUSTC*``, ``RUSTUP_*``, ``RUSTFLAGS``, ``RUSTDOCFLAGS``
   and ``PATH``.  A file that changed while cargo ran, or a path with a
   semicolon or a bracket, makes the next run ask cargo again.  When cargo
@@ -516,6 +518,8 @@ function(vandrel_import_crate)
     # After every target of the script, so that an alias never takes a name the script declares.
     _vandrel_add_spelling_aliases("${shared_libraries}" ${rust_targets})
     _vandrel_read_package_facts(facts "${_vandrel_import_package_facts}")
+    _vandrel_package_manifests(package_manifests manifests_listed
+        "${_vandrel_import_package_facts}")
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}"
         facts "${arg_CRATE_TYPES}")
     _vandrel_crate_types_packages(_vandrel_import_crate_types_packages facts
@@ -538,11 +542,11 @@ function(vandrel_import_crate)
         _VANDREL_CRATE_TYPES "${arg_CRATE_TYPES}"
         _VANDREL_CRATE_TYPES_PACKAGES "${_vandrel_import_crate_types_packages}")
     _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
-        "${_vandrel_import_manifests}")
-    if(NOT reused)
+        "${_vandrel_import_manifests}${package_manifests}")
+    if(NOT reused AND manifests_listed)
         _vandrel_store_import("${state}" "${manifest}" "${root}" "${toolchain_version}"
             "${tool_output}" "${script}\n${_vandrel_import_package_facts}"
-            "${_vandrel_import_manifests}" ${flags} ${values} ${lists})
+            "${_vandrel_import_manifests}${package_manifests}" ${flags} ${values} ${lists})
     endif()
 endfunction()
 

@@ -94,6 +94,24 @@ function(_vandrel_store_import state manifest root version tool_output outputs f
     set(${pointer} "${state}" CACHE INTERNAL "")
 endfunction()
 
+# Sets `out_var` to the lines of the manifests that the package facts in `file` name, those of
+# every package that cargo reads from a folder, and `listed_var` to whether they name each one.
+function(_vandrel_package_manifests out_var listed_var file)
+    file(STRINGS "${file}" manifests ENCODING UTF-8 REGEX "^(unlisted_)?manifest ")
+    set(listed TRUE)
+    if(manifests MATCHES "(^|;)unlisted_manifest ")
+        set(listed FALSE)
+    endif()
+    list(FILTER manifests INCLUDE REGEX "^manifest ")
+    list(TRANSFORM manifests REPLACE "^manifest " "")
+    list(JOIN manifests "\n" manifests)
+    if(NOT manifests STREQUAL "")
+        string(APPEND manifests "\n")
+    endif()
+    set(${out_var} "${manifests}" PARENT_SCOPE)
+    set(${listed_var} ${listed} PARENT_SCOPE)
+endfunction()
+
 # Sets `out_var` to the hashes of the contents of the files in the lines of `outputs`, or to
 # nothing when one is missing.
 function(_vandrel_output_hashes out_var outputs)

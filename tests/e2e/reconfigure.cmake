@@ -149,6 +149,8 @@ reconfigure("a reconfigure without changes" 0)
 set(rows
     "the workspace's manifest|append|source tree/rust/Cargo.toml|\n[workspace.metadata.e2e]\nnote = 1\n|1"
     "an imported member's manifest|append|source tree/rust/shout/Cargo.toml|\n[package.metadata.e2e]\nnote = 1\n|1"
+    "another member's manifest|append|source tree/rust/words/Cargo.toml|\n[package.metadata.e2e]\nnote = 1\n|1"
+    "a path dependency's manifest|append|source tree/letters/Cargo.toml|\n[package.metadata.e2e]\nnote = 1\n|1"
     "the lock file|append|source tree/rust/Cargo.lock|\n|2"
     "the workspace's cargo configuration|append|source tree/rust/.cargo/config.toml|# edited\n|1"
     "a parent folder's cargo configuration|append|source tree/.cargo/config.toml|# a parent's\n|1"
