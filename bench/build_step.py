@@ -464,10 +464,15 @@ def measure_configure(bench, prefix, rounds):
     [state] = os.listdir(os.path.join(build, "_vandrel"))
     shutil.copy(os.path.join(build, "_vandrel", state, "targets.cmake"), by_hand)
     bench.configure(by_hand, by_hand_build, prefix)
+    # The same import asking cargo in every configure run, for comparison.
+    uncached_build = os.path.join(folder, "build-uncached")
+    bench.configure(project, uncached_build, prefix, f"-DWORKSPACE={workspace}", "-DIMPORT=ON",
+                    "-DVANDREL_CONFIGURE_CACHE=OFF")
     log(f"reconfigure against the same targets declared by hand: {rounds} rounds")
     samples.update(common.interleaved({
         "reconfigure": lambda: bench.run(["cmake", build], what="reconfigure"),
         "by hand": lambda: bench.run(["cmake", by_hand_build], what="reconfigure by hand"),
+        "uncached": lambda: bench.run(["cmake", uncached_build], what="uncached reconfigure"),
     }, rounds))
     return samples
 
@@ -556,8 +561,11 @@ def report(described, options, builds, configure):
                         seconds_text(median([s.seconds for s in configure["no import"]]))))
         details.append(("configure: cargo starts of the import",
                         subcommands(configure["import"][-1].runs)))
-        details.append(("reconfigure: cargo starts",
+        details.append(("reconfigure: cargo starts in all rounds",
                         subcommands([r for s in configure["reconfigure"] for r in s.runs])))
+        details.append(("reconfigure with VANDREL_CONFIGURE_CACHE off (median); its cargo starts",
+                        f"{seconds_text(median([s.seconds for s in configure['uncached']]))}; "
+                        f"{subcommands(configure['uncached'][-1].runs)}"))
     header = (f"Measured on: {common.machine()}. Vandrel from {described}; generator "
               f"{options.generator}; {options.jobs} jobs (ninja/make `-j`, `CARGO_BUILD_JOBS`); "
               f"{options.rounds} interleaved rounds ({options.clean_rounds} for clean builds).")
