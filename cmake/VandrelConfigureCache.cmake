@@ -57,21 +57,25 @@ endfunction()
 # Writes the record of an import that asked cargo and the tool, whose state folder is `state`;
 # `outputs` are the lines of the files that the tool wrote (the script, the package facts) and
 # `files` the lines of the manifests besides `manifest` and the workspace's own.  ARGN as for
-# _vandrel_reuse_import.  No record is written when a file that decides the results changed
-# while cargo and the tool ran, or a path cannot be tracked.
+# _vandrel_reuse_import.  No record is written when a path cannot be tracked, and one that no
+# run reuses when a file that decides the results changed while cargo and the tool ran.
 function(_vandrel_store_import state manifest root version tool_output outputs files)
     if(NOT VANDREL_CONFIGURE_CACHE)
         return()
     endif()
     set(files "${manifest}\n${root}/Cargo.toml\n${root}/Cargo.lock\n${files}")
     _vandrel_configure_inputs(inputs cacheable "${manifest}" "${root}" "${files}" ${ARGN})
-    if(cacheable)
-        _vandrel_steady_inputs(cacheable "${inputs}" "${_vandrel_cache_before}"
-            "${_vandrel_cache_started}")
-    endif()
     if(NOT cacheable)
-        message(VERBOSE "Vandrel: the next configure run asks cargo again about ${root}")
         return()
+    endif()
+    _vandrel_steady_inputs(steady "${inputs}" "${_vandrel_cache_before}"
+        "${_vandrel_cache_started}")
+    string(SHA256 key "${inputs}")
+    if(NOT steady)
+        # A record that matches no run: the next one asks cargo again, and finds in it what to
+        # hash before it does.
+        message(VERBOSE "Vandrel: the next configure run asks cargo again about ${root}")
+        set(key "")
     endif()
     # Each once: every target of a package names its manifest.
     string(REPLACE "\n" ";" files "${files}")
@@ -79,7 +83,6 @@ function(_vandrel_store_import state manifest root version tool_output outputs f
     list(JOIN files "\n" files)
     _vandrel_toolchain_key(toolchain "${root}")
     get_property(host GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${toolchain}")
-    string(SHA256 key "${inputs}")
     _vandrel_output_hashes(outputs_hash "${outputs}")
     if(outputs_hash STREQUAL "")
         return()
@@ -164,12 +167,38 @@ function(_vandrel_configure_inputs out_var cacheable_var manifest root files)
     _vandrel_toolchain_programs(programs "${rustup_home}")
     _vandrel_cargo_setting_files(settings "${manifest}" "${root}" "${rustup_home}")
     _vandrel_fingerprints(fingerprints cacheable "${programs}" "${settings}${files}")
-    if("${root}${rustup_home}" MATCHES "[][*?]")
+    _vandrel_member_globs(members members_cacheable "${root}")
+    if("${root}${rustup_home}" MATCHES "[][*?]" OR NOT members_cacheable)
         # A folder that file(GLOB) would read as a pattern.
         set(cacheable FALSE)
     endif()
-    set(${out_var} "${text}${environment}${fingerprints}" PARENT_SCOPE)
+    set(${out_var} "${text}${environment}${members}${fingerprints}" PARENT_SCOPE)
     set(${cacheable_var} ${cacheable} PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to a line for each glob pattern among the members of the workspace in `root`
+# with the folders that it matches now: a new folder there is a new member, whose manifest no
+# record names yet.  Sets `cacheable_var` to false for a pattern that file(GLOB) does not read
+# as cargo does (`**`).
+function(_vandrel_member_globs out_var cacheable_var root)
+    set(${out_var} "" PARENT_SCOPE)
+    set(${cacheable_var} TRUE PARENT_SCOPE)
+    file(READ "${root}/Cargo.toml" manifest)
+    string(REGEX MATCHALL "members[ \t]*=[ \t]*\\[[^]]*\\]" arrays "${manifest}")
+    # The quoted entries that hold a glob character.
+    string(REGEX MATCHALL "\"[^\"]*[*?[][^\"]*\"|'[^']*[*?[][^']*'" patterns "${arrays}")
+    set(text "")
+    foreach(pattern IN LISTS patterns)
+        string(REGEX REPLACE "^.(.*).$" "\\1" pattern "${pattern}")
+        if(pattern MATCHES "[*][*]")
+            set(${cacheable_var} FALSE PARENT_SCOPE)
+            return()
+        endif()
+        file(GLOB matches LIST_DIRECTORIES true "${root}/${pattern}")
+        list(JOIN matches "|" matches)
+        string(APPEND text "members ${pattern}\n${matches}\n")
+    endforeach()
+    set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to NAME=value lines of the environment variables that decide which cargo and

@@ -151,6 +151,7 @@ set(rows
     "an imported member's manifest|append|source tree/rust/shout/Cargo.toml|\n[package.metadata.e2e]\nnote = 1\n|1"
     "another member's manifest|append|source tree/rust/words/Cargo.toml|\n[package.metadata.e2e]\nnote = 1\n|1"
     "a path dependency's manifest|append|source tree/letters/Cargo.toml|\n[package.metadata.e2e]\nnote = 1\n|1"
+    "the members that a glob pattern names|append|source tree/rust/more/second/Cargo.toml|[package]\nname = \"second\"\nversion = \"0.1.0\"\nedition = \"2021\"\n\n[lib]\npath = \"../first/src/lib.rs\"\n|2"
     "the lock file|append|source tree/rust/Cargo.lock|\n|2"
     "the workspace's cargo configuration|append|source tree/rust/.cargo/config.toml|# edited\n|1"
     "a parent folder's cargo configuration|append|source tree/.cargo/config.toml|# a parent's\n|1"
