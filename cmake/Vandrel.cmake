@@ -374,7 +374,8 @@ Cache Variables
   and host triple, the workspace root and the tool's script) and starts no
   cargo and no tool for the import.  It is reused when none of these has
   changed: the arguments of :command:`vandrel_import_crate`,
-  :variable:`VANDREL_RUST_TARGET`, :variable:`VANDREL_CARGO`,
+  :variable:`VANDREL_RUST_TARGET` (for an import without ``TARGET``),
+  :variable:`VANDREL_CARGO`,
   :variable:`VANDREL_EXECUTABLE`, the generator, the configuration types or
   build type; the files of cargo, the tool, the module, the ``rustc`` beside
   cargo and the programs of rustup's toolchains (size and modification

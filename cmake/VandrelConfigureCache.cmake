@@ -154,10 +154,15 @@ endfunction()
 # _vandrel_reuse_import.
 function(_vandrel_configure_inputs out_var cacheable_var manifest root files)
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    # VANDREL_RUST_TARGET is the triple of an import without TARGET only.
+    set(rust_target "${arg_TARGET}")
+    if(rust_target STREQUAL "")
+        set(rust_target "${VANDREL_RUST_TARGET}")
+    endif()
     string(CONCAT text "Vandrel configure cache 1\n"
         "binary folder ${CMAKE_CURRENT_BINARY_DIR}\nsource folder ${CMAKE_CURRENT_SOURCE_DIR}\n"
         "generator ${CMAKE_GENERATOR}|${multi_config}|${CMAKE_CONFIGURATION_TYPES}|"
-        "${CMAKE_BUILD_TYPE}\nrust target ${VANDREL_RUST_TARGET}\n"
+        "${CMAKE_BUILD_TYPE}\nrust target ${rust_target}\n"
         "cargo ${VANDREL_CARGO}\ntool ${VANDREL_EXECUTABLE}\n")
     foreach(keyword IN LISTS ARGN)
         string(APPEND text "argument ${keyword} ${arg_${keyword}}\n")
