@@ -92,7 +92,9 @@ function(_vandrel_store_import state manifest root version tool_output outputs f
         _vandrel_bracket_argument(quoted "${${value}}")
         string(APPEND text "set(cached_${value} ${quoted})\n")
     endforeach()
-    file(WRITE "${state}/configure-cache.cmake" "${text}")
+    # Whole or not at all: the next run includes it.
+    file(WRITE "${state}/configure-cache.cmake.new" "${text}")
+    file(RENAME "${state}/configure-cache.cmake.new" "${state}/configure-cache.cmake")
     _vandrel_import_cache_variable(pointer "${manifest}" "${arg_TARGET}")
     set(${pointer} "${state}" CACHE INTERNAL "")
 endfunction()
