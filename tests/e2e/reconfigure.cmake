@@ -87,10 +87,19 @@ function(expect_queries what expected)
     file(REMOVE "${cargo_log}")
 endfunction()
 
+# Fails unless the configure `output` says once which cargo it uses, as the first configure did.
+function(expect_cargo_line what output)
+    string(REGEX MATCHALL "Vandrel: cargo [^\n]*" lines "${output}")
+    if(NOT lines STREQUAL cargo_line)
+        message(FATAL_ERROR "e2e: ${what} says '${lines}' of cargo, not '${cargo_line}' once")
+    endif()
+endfunction()
+
 # Configures the build tree again with the -D options in ARGN; expects it to ask cargo
 # `expected` times (0 or 1).
 function(reconfigure what expected)
     run_step("${what}" 0 "${CMAKE_COMMAND}" ${ARGN} "${build_dir}")
+    expect_cargo_line("${what}" "${output}")
     if(expected EQUAL 0)
         expect_match("${what}" "${output}" "Vandrel: reusing the import of [^\n]*: nothing Rust-side changed")
     else()
@@ -140,6 +149,11 @@ endfunction()
 run_step("configure" 0 "${CMAKE_COMMAND}" -C "${CASE_DIR}/settings.cmake" -S "${source_dir}"
     -B "${build_dir}" -G "${GENERATOR}")
 expect_queries("the first configure" 1)
+string(REGEX MATCHALL "Vandrel: cargo [^\n]*" cargo_line "${output}")
+list(LENGTH cargo_line count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "e2e: the first configure says '${cargo_line}' of cargo, not one line")
+endif()
 reconfigure("a reconfigure without changes" 0)
 
 # Each row: what changes, how (`append` a text to a file of the case folder, `touch` a file,
@@ -206,6 +220,7 @@ file(APPEND "${source_dir}/CMakeLists.txt" "# edited\n")
 run_step("a build after an edit of CMakeLists.txt" 0 "${CMAKE_COMMAND}" --build "${build_dir}")
 expect_match("a build after an edit of CMakeLists.txt" "${output}"
     "Vandrel: reusing the import of [^\n]*: nothing Rust-side changed")
+expect_cargo_line("a build after an edit of CMakeLists.txt" "${output}")
 expect_queries("a build after an edit of CMakeLists.txt" 0)
 
 reconfigure("a reconfigure with VANDREL_CONFIGURE_CACHE off" 1 -DVANDREL_CONFIGURE_CACHE=OFF)
