@@ -19,7 +19,10 @@ own. Then, as interleaved rounds (the order rotates each round), with medians:
   - a rebuild after editing the last member's library, against cargo's rebuild after the same
     edit plus the reference tree's relink;
   - a fresh configure of a project importing the 300-member workspace of
-    ../shared/bench/make_workspace.py, against one `cargo metadata`.
+    ../shared/bench/make_workspace.py, against one `cargo metadata`;
+  - a reconfigure of that project with nothing Rust-side changed, against a reconfigure of a
+    project that declares the same targets by hand: the import's script, included with a
+    stand-in `_add_cargo_build` that only adds `cargo-build_<name>`.
 
 Every cargo run, on either side, goes through a logging cargo (given to the module as
 VANDREL_CARGO) that appends when it started and ended to a file, so each build's cargo starts are
@@ -49,6 +52,7 @@ NO_OP_AIM = 1.05
 CLEAN_AIM = 1.10
 REBUILD_AIM = 1.10
 CONFIGURE_AIM = 1.35
+RECONFIGURE_AIM = 1.10
 
 
 def load_bench_run():
@@ -401,6 +405,18 @@ endif()
 """
 
 
+# The reference of a reconfigure: the import's script with a stand-in for the module's part.
+BY_HAND_CMAKE = """\
+cmake_minimum_required(VERSION 3.21)
+project(configure_bench LANGUAGES NONE)
+function(_add_cargo_build)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "PACKAGE;TARGET;MANIFEST_PATH;PROFILE" "BYPRODUCTS")
+    add_library("cargo-build_${arg_TARGET}" INTERFACE)
+endfunction()
+include(targets.cmake)
+"""
+
+
 def distinct_bin_names(workspace):
     """Gives each bin that a package's src/main.rs makes, named after the package, a name of its
     own: its library has the same name, in cargo's spelling with `_` or in the package's with
@@ -434,11 +450,31 @@ def measure_configure(bench, prefix, rounds):
     # Cargo reads the workspace's .cargo/config.toml (offline, Debian's crates) from the current
     # folder, so it runs from the workspace root as the module runs it.
     log(f"configure against cargo metadata: {rounds} rounds")
-    return common.interleaved({
+    samples = common.interleaved({
         "import": lambda: configure(True),
         "metadata": lambda: bench.run(metadata, cwd=workspace, what="cargo metadata"),
         "no import": lambda: configure(False),
     }, rounds)
+
+    # A tree configured once, and the same targets declared by hand from its script.
+    configure(True)
+    by_hand, by_hand_build = os.path.join(folder, "by-hand"), os.path.join(folder, "by-hand-build")
+    os.makedirs(by_hand)
+    common.write_file(os.path.join(by_hand, "CMakeLists.txt"), BY_HAND_CMAKE)
+    [state] = os.listdir(os.path.join(build, "_vandrel"))
+    shutil.copy(os.path.join(build, "_vandrel", state, "targets.cmake"), by_hand)
+    bench.configure(by_hand, by_hand_build, prefix)
+    # The same import asking cargo in every configure run, for comparison.
+    uncached_build = os.path.join(folder, "build-uncached")
+    bench.configure(project, uncached_build, prefix, f"-DWORKSPACE={workspace}", "-DIMPORT=ON",
+                    "-DVANDREL_CONFIGURE_CACHE=OFF")
+    log(f"reconfigure against the same targets declared by hand: {rounds} rounds")
+    samples.update(common.interleaved({
+        "reconfigure": lambda: bench.run(["cmake", build], what="reconfigure"),
+        "by hand": lambda: bench.run(["cmake", by_hand_build], what="reconfigure by hand"),
+        "uncached": lambda: bench.run(["cmake", uncached_build], what="uncached reconfigure"),
+    }, rounds))
+    return samples
 
 
 # ---------------------------------------------------------------------------------------------
@@ -517,10 +553,19 @@ def report(described, options, builds, configure):
         rows.append(comparison_row(f"configure importing the {CONFIGURE_MEMBERS}-member "
                                    "workspace / one `cargo metadata`", CONFIGURE_MEMBERS,
                                    configure, "import", "metadata", CONFIGURE_AIM))
+        rows.append(comparison_row(f"reconfigure importing the {CONFIGURE_MEMBERS}-member "
+                                   "workspace, nothing Rust-side changed / the same targets "
+                                   "declared by hand", CONFIGURE_MEMBERS, configure,
+                                   "reconfigure", "by hand", RECONFIGURE_AIM))
         details.append(("configure: the same project without the import (median)",
                         seconds_text(median([s.seconds for s in configure["no import"]]))))
         details.append(("configure: cargo starts of the import",
                         subcommands(configure["import"][-1].runs)))
+        details.append(("reconfigure: cargo starts in all rounds",
+                        subcommands([r for s in configure["reconfigure"] for r in s.runs])))
+        details.append(("reconfigure with VANDREL_CONFIGURE_CACHE off (median); its cargo starts",
+                        f"{seconds_text(median([s.seconds for s in configure['uncached']]))}; "
+                        f"{subcommands(configure['uncached'][-1].runs)}"))
     header = (f"Measured on: {common.machine()}. Vandrel from {described}; generator "
               f"{options.generator}; {options.jobs} jobs (ninja/make `-j`, `CARGO_BUILD_JOBS`); "
               f"{options.rounds} interleaved rounds ({options.clean_rounds} for clean builds).")

@@ -242,13 +242,13 @@ Commands
   directory, as hard links where the file system allows (else copied where
   they changed): into :variable:`CMAKE_CURRENT_BINARY_DIR`, or its
   ``<config>`` subdirectory with a multi-configuration generator.  A
-  change of the workspace's ``Cargo.toml`` or of an imported package's
-  ``Cargo.toml`` runs the configure step again, but not one whose path
-  holds ``;``, ``[`` or ``]``, or with the Makefile generators ``${``,
-  which CMake cannot name among the configure step's inputs, nor a change
-  of ``Cargo.lock``, which decides no imported target and which cargo
-  rewrites during a build after a version changed; the cargo step sees
-  all of them.
+  change of the workspace's ``Cargo.toml`` or of the ``Cargo.toml`` of a
+  member or a path dependency runs the configure step again, but not one
+  whose path holds ``;``, ``[`` or ``]``, or with the Makefile generators
+  ``${``, which CMake cannot name among the configure step's inputs, nor
+  a change of ``Cargo.lock``, which decides no imported target and which
+  cargo rewrites during a build after a version changed; the cargo step
+  sees all of them.
 
   A ``bin`` named like an imported library's interface target ``<name>``
   (in either cargo spelling), as in cargo's default layout of a package
@@ -473,6 +473,32 @@ Cache Variables
   When ``ON``, every build runs cargo, as for a generator without
   ``DEPFILE`` support.  Default: ``OFF``.
 
+.. variable:: VANDREL_CONFIGURE_CACHE
+
+  When ``ON``, a configure run in which nothing Rust-side changed since the
+  last run of an import reuses what that run learnt (the toolchain version
+  and host triple, the workspace root and the tool's script) and starts no
+  cargo and no tool for the import.  It is reused when none of these has
+  changed: the arguments of :command:`vandrel_import_crate`,
+  :variable:`VANDREL_RUST_TARGET` (for an import without ``TARGET``),
+  :variable:`VANDREL_CARGO`,
+  :variable:`VANDREL_EXECUTABLE`, the generator, the configuration types or
+  build type; the files of cargo, the tool, the module, the ``rustc`` beside
+  cargo and the programs of rustup's toolchains (size and modification
+  time); the contents of the workspace's ``Cargo.toml`` and ``Cargo.lock``,
+  the manifests of its members and path dependencies, the cargo
+  configuration files (``.cargo/config.toml``, ``.cargo/config``) and
+  toolchain files (``rust-toolchain.toml``, ``rust-toolchain``) of the
+  workspace root, of the manifest's folder and of every folder above them,
+  cargo's configuration in ``CARGO_HOME`` and rustup's ``settings.toml``;
+  and the environment variables
+  named ``CARGO_*``, ``RUSTC*``, ``RUSTUP_*``, ``RUSTFLAGS``, ``RUSTDOCFLAGS``
+  and ``PATH``.  A file that changed while cargo ran, or a path with a
+  semicolon or a bracket, makes the next run ask cargo again.  When cargo
+  rewrites ``Cargo.lock`` (after an edit of it, or of a dependency in a
+  manifest), the run after the one that rewrote it asks again too.
+  Default: ``ON``; ``OFF`` asks cargo in every configure run.
+
 The toolchain version
 ^^^^^^^^^^^^^^^^^^^^^
 
@@ -486,7 +512,8 @@ instead, which says nothing about the Rust release; the module then takes
 the version that ``rustc --version`` reports.  Both commands run in the
 workspace root, so a ``rust-toolchain.toml`` there chooses the same
 toolchain as the build.  They run once in a configure step for each cargo
-program and toolchain file.
+program and toolchain file, and not at all when the import reuses its last
+run's results (see :variable:`VANDREL_CONFIGURE_CACHE`).
 #]=======================================================================]
 
 include_guard(GLOBAL)
@@ -499,6 +526,7 @@ endif()
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelQueries.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelConfigureCache.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelChecks.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelPlanText.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelBuildStep.cmake")
@@ -515,10 +543,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/VandrelInstall.cmake")
 # not reach the project's own directories.
 
 function(vandrel_import_crate)
-    cmake_parse_arguments(PARSE_ARGV 0 arg
-        "NO_DEFAULT_LIBRARIES;ALL_FEATURES;NO_DEFAULT_FEATURES;EXCLUDE_FROM_ALL"
-        "MANIFEST_PATH;PROFILE;TARGET"
-        "CRATES;CRATE_TYPES;FEATURES;CARGO_ARGS;RUSTFLAGS;ENVIRONMENT")
+    set(flags NO_DEFAULT_LIBRARIES ALL_FEATURES NO_DEFAULT_FEATURES EXCLUDE_FROM_ALL)
+    set(values MANIFEST_PATH PROFILE TARGET)
+    set(lists CRATES CRATE_TYPES FEATURES CARGO_ARGS RUSTFLAGS ENVIRONMENT)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "${flags}" "${values}" "${lists}")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "Vandrel: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -546,12 +574,18 @@ function(vandrel_import_crate)
     _vandrel_find_tool()
     option(VANDREL_ALWAYS_RUN_CARGO
         "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
-    _vandrel_workspace_root(root "${manifest}")
-    _vandrel_check_path("workspace" "${root}")
-    _vandrel_toolchain_version(toolchain_version "${root}")
+    _vandrel_reuse_import(reused root toolchain_version tool_output "${manifest}" ${flags}
+        ${values} ${lists})
+    if(NOT reused)
+        _vandrel_workspace_root(root "${manifest}")
+        _vandrel_check_path("workspace" "${root}")
+        _vandrel_toolchain_version(toolchain_version "${root}")
+    endif()
     _vandrel_check_crate_types_toolchain("${toolchain_version}" "${arg_CRATE_TYPES}")
     _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
-    _vandrel_check_rust_target("${root}" "${triple}")
+    if(NOT reused)
+        _vandrel_check_rust_target("${root}" "${triple}")
+    endif()
     # An import for a triple of its own keeps its state apart from the same workspace's others.
     _vandrel_state_folder(state "${root}" "${manifest}${arg_TARGET}")
     _vandrel_cross_settings(cross_settings "${triple}" "${root}")
@@ -567,11 +601,15 @@ function(vandrel_import_crate)
     # What the checks below and the cargo step need of each selected package.
     set(_vandrel_import_package_facts "${state}/package-facts.txt")
     set(_vandrel_import_crate_types "${arg_CRATE_TYPES}")
-    message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
-    _vandrel_generate_script(tool_output "${manifest}" "${root}" "${state}" "${script}"
-        --target "${triple}" --cargo-version "${toolchain_version}"
-        ${configuration_options} ${import_options}
-        --package-facts "${_vandrel_import_package_facts}")
+    if(reused)
+        message(STATUS "Vandrel: reusing the import of ${root}: nothing Rust-side changed")
+    else()
+        message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
+        _vandrel_generate_script(tool_output "${manifest}" "${root}" "${state}" "${script}"
+            --target "${triple}" --cargo-version "${toolchain_version}"
+            ${configuration_options} ${import_options}
+            --package-facts "${_vandrel_import_package_facts}")
+    endif()
     if(tool_output MATCHES "WARNING: ")
         message(WARNING "Vandrel: the Rust target ${triple} was not recognized; "
             "its static libraries get no default system libraries.")
@@ -597,6 +635,8 @@ function(vandrel_import_crate)
         _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
     endforeach()
     _vandrel_make_include_folders("${state}" ${_vandrel_import_libraries})
+    _vandrel_package_manifests(package_manifests manifests_listed
+        "${_vandrel_import_package_facts}")
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}"
         facts "${arg_CRATE_TYPES}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
@@ -621,7 +661,12 @@ function(vandrel_import_crate)
     # Not Cargo.lock: it decides no imported target, and a build that cargo rewrites it in (after
     # a package's version changed) would make the next build configure again.
     _vandrel_add_configure_depends("${root}/Cargo.toml\n${manifest}\n"
-        "${_vandrel_import_manifests}")
+        "${_vandrel_import_manifests}${package_manifests}")
+    if(NOT reused AND manifests_listed)
+        _vandrel_store_import("${state}" "${manifest}" "${root}" "${toolchain_version}"
+            "${tool_output}" "${script}\n${_vandrel_import_package_facts}"
+            "${_vandrel_import_manifests}${package_manifests}" ${flags} ${values} ${lists})
+    endif()
 endfunction()
 
 #[[

@@ -219,10 +219,7 @@ endfunction()
 # would land on the build folder of a subdirectory of the current directory, checked when the
 # directory has been read, so that subdirectories added after the import count too.
 function(_vandrel_check_copy_collisions)
-    foreach(artifact IN LISTS ARGN)
-        string(REGEX MATCH "^([^|]*)[|][^|]*[|][^|]*[|](.*)$" artifact "${artifact}")
-        set_property(DIRECTORY APPEND PROPERTY _VANDREL_COPIES "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
-    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY _VANDREL_COPIES ${ARGN})
     get_property(deferred DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED)
     if(NOT deferred)
         set_property(DIRECTORY PROPERTY _VANDREL_COPIES_CHECK_DEFERRED TRUE)
@@ -236,7 +233,7 @@ function(_vandrel_report_copy_collisions)
     foreach(subdirectory IN LISTS subdirectories)
         get_property(folder DIRECTORY "${subdirectory}" PROPERTY BINARY_DIR)
         foreach(copy IN LISTS copies)
-            string(REGEX MATCH "^([^|]*)[|](.*)$" copy "${copy}")
+            string(REGEX MATCH "^([^|]*)[|][^|]*[|][^|]*[|](.*)$" copy "${copy}")
             if(folder STREQUAL "${CMAKE_CURRENT_BINARY_DIR}/${CMAKE_MATCH_2}")
                 message(FATAL_ERROR "Vandrel: the Rust target ${CMAKE_MATCH_1} is "
                     "copied to ${folder}, the build folder of the subdirectory ${subdirectory}. "
@@ -258,20 +255,29 @@ function(_vandrel_absolute_manifest out_var path)
     set(${out_var} "${manifest}" PARENT_SCOPE)
 endfunction()
 
-# Makes a change of the files in the lines of `files` and `more_files`, where they exist, run the
-# configure step again.  A path that CMake's lists cannot hold (with a semicolon or a bracket) is
-# left to the cargo step's own dependencies, as is, with Makefiles, one with a `${`, which CMake
-# writes into its own script of the build's inputs as a variable reference.
-function(_vandrel_add_configure_depends files more_files)
-    string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" files "${files}${more_files}")
+# Makes a change of the files in the lines of `files`, where they exist, and of the manifests in
+# the lines of `manifests`, which cargo read for the import, run the configure step again.  A path
+# that CMake's lists cannot hold (with a semicolon or a bracket) is left to the cargo step's own
+# dependencies, as is, with Makefiles, one with a `${`, which CMake writes into its own script of
+# the build's inputs as a variable reference.
+function(_vandrel_add_configure_depends files manifests)
+    set(unnamed "[^\n]*[][;][^\n]*\n")
     if(CMAKE_GENERATOR MATCHES "Makefiles")
-        string(REGEX REPLACE "[^\n]*[$][{][^\n]*\n" "" files "${files}")
+        set(unnamed "[^\n]*([][;]|[$][{])[^\n]*\n")
     endif()
+    string(REGEX REPLACE "${unnamed}" "" files "${files}")
     string(REPLACE "\n" ";" files "${files}")
-    list(REMOVE_DUPLICATES files)
+    set(depends "")
     foreach(file IN LISTS files)
         if(EXISTS "${file}")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+            list(APPEND depends "${file}")
         endif()
     endforeach()
+    if(manifests MATCHES "[][;]|[$][{]")
+        string(REGEX REPLACE "${unnamed}" "" manifests "${manifests}")
+    endif()
+    string(REPLACE "\n" ";" manifests "${manifests}")
+    list(APPEND depends ${manifests})
+    list(REMOVE_DUPLICATES depends)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${depends})
 endfunction()

@@ -214,14 +214,16 @@ endfunction()
 
 # Sets `out_var` to the toolchain version of the workspace in `working_dir`, asked once in a
 # configure run for each cargo program and toolchain file of the workspace; keeps the host
-# triple that cargo reports for _vandrel_host_triple.
+# triple that cargo reports for _vandrel_host_triple, and cargo's own version for the configure
+# cache.
 function(_vandrel_toolchain_version out_var working_dir)
     _vandrel_toolchain_key(key "${working_dir}")
     get_property(version GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}")
     if(NOT version)
-        _vandrel_query_toolchain_version(version host "${working_dir}")
+        _vandrel_query_toolchain_version(version host cargo "${working_dir}")
         set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${key}" "${version}")
         set_property(GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${key}" "${host}")
+        set_property(GLOBAL PROPERTY "_VANDREL_CARGO_VERSION_${key}" "${cargo}")
     endif()
     set(${out_var} "${version}" PARENT_SCOPE)
 endfunction()
@@ -240,14 +242,16 @@ function(_vandrel_toolchain_key out_var working_dir)
 endfunction()
 
 # Sets `version_var` to the toolchain version, cargo's own or rustc's when cargo numbers itself
-# below 1.0 (see "The toolchain version" above), and `host_var` to the host triple, both from
-# one `cargo -vV`; says which cargo that is.
-function(_vandrel_query_toolchain_version version_var host_var working_dir)
+# below 1.0 (see "The toolchain version" above), `host_var` to the host triple and `cargo_var`
+# to cargo's own `cargo <version>`, all from one `cargo -vV`; says which cargo that is.
+function(_vandrel_query_toolchain_version version_var host_var cargo_var working_dir)
     set(version_pattern "([0-9]+)\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.-]+)?(\\+[0-9A-Za-z.-]+)?")
     _vandrel_begin_cargo_environment()
     _vandrel_query(cargo_output "${VANDREL_CARGO}" "${working_dir}" -vV)
     _vandrel_end_cargo_environment()
-    _vandrel_report_cargo("${cargo_output}")
+    string(REGEX MATCH "^cargo [^ \n]+" cargo "${cargo_output}")
+    set(${cargo_var} "${cargo}" PARENT_SCOPE)
+    _vandrel_report_cargo("${cargo}")
     if(NOT cargo_output MATCHES "\nhost: ([^\n]+)")
         message(FATAL_ERROR "Vandrel: '${VANDREL_CARGO} -vV' names no host triple; "
             "set VANDREL_RUST_TARGET to the target triple.")
@@ -268,10 +272,9 @@ function(_vandrel_query_toolchain_version version_var host_var working_dir)
     set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-# Prints which cargo the configure step uses, with the version of its `-vV` output `cargo_output`,
-# once in a configure run for each cargo and version.
-function(_vandrel_report_cargo cargo_output)
-    string(REGEX MATCH "^cargo [^ \n]+" version "${cargo_output}")
+# Prints which cargo the configure step uses, with its `version` (`cargo <version>`), once in a
+# configure run for each cargo and version.
+function(_vandrel_report_cargo version)
     set(line "Vandrel: ${version} (${VANDREL_CARGO})")
     get_property(reported GLOBAL PROPERTY _VANDREL_CARGO_REPORTS)
     if(NOT line IN_LIST reported)

@@ -105,7 +105,8 @@ function(_vandrel_import_triple out_var target working_dir)
 endfunction()
 
 # Fails when the standard library of `triple` is not installed for the rustc beside cargo,
-# naming the fix; checked once for each rustc and target other than the host's.
+# naming the fix; checked once in a configure run for each rustc and target other than the
+# host's.
 function(_vandrel_check_rust_target working_dir triple)
     _vandrel_host_triple(host "${working_dir}")
     if(triple STREQUAL host)
@@ -113,7 +114,8 @@ function(_vandrel_check_rust_target working_dir triple)
     endif()
     _vandrel_find_rustc(rustc)
     string(SHA1 key "${rustc}|${triple}")
-    if(_VANDREL_STANDARD_LIBRARY_FOUND_${key})
+    get_property(found GLOBAL PROPERTY "_VANDREL_STANDARD_LIBRARY_FOUND_${key}")
+    if(found)
         return()
     endif()
     _vandrel_query(sysroot "${rustc}" "${working_dir}" --print sysroot)
@@ -123,7 +125,7 @@ function(_vandrel_check_rust_target working_dir triple)
             "not installed in ${sysroot}; install it with `rustup target add ${triple}`, or set "
             "VANDREL_RUST_TARGET.")
     endif()
-    set(_VANDREL_STANDARD_LIBRARY_FOUND_${key} TRUE CACHE INTERNAL "")
+    set_property(GLOBAL PROPERTY "_VANDREL_STANDARD_LIBRARY_FOUND_${key}" TRUE)
 endfunction()
 
 # Sets `out_var` to the C compiler of the project, else its C++ compiler, else nothing.

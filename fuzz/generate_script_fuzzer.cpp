@@ -182,17 +182,21 @@ bool run_stops(const RunOptions& options, std::vector<ImportTarget>& targets) {
     return unwritable_target_text(targets) || assign_cmake_names(targets);
 }
 
-// The facts of the selected packages: UTF-8 lines `<key> <value>` of the keys that the module
-// reads, the first of them a package; or refused, for a value that a line cannot hold.
+// The facts of the selected packages and the manifests: UTF-8 lines `<key> <value>` of the keys
+// that the module reads, the first of them a package or a manifest; or refused, for a value that
+// a line cannot hold.
 void check_facts(const WorkspaceMetadata& metadata, const std::vector<std::string_view>& crates) {
-    constexpr std::string_view keys[] = {"package ", "package_dir ", "package_feature ", "library ",
-                                         "library_types "};
-    auto facts = package_facts_text(select_packages(metadata, crates));
+    constexpr std::string_view keys[] = {"package ",          "package_dir ",   "package_feature ",
+                                         "library ",          "library_types ", "manifest ",
+                                         "unlisted_manifest "};
+    auto facts = package_facts_text(select_packages(metadata, crates), metadata.packages);
     if (!facts)
         return;
     const std::string_view text = facts.value();
     require(!find_utf8_error(text), "package facts are not UTF-8");
-    require(text.empty() || text.starts_with("package "), "package facts without a package");
+    require(text.empty() || text.starts_with("package ") || text.starts_with("manifest ") ||
+                text.starts_with("unlisted_manifest "),
+            "package facts that start with neither a package nor a manifest");
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find('\n', start);
         require(end != std::string_view::npos, "package facts without a last line end");

@@ -220,6 +220,42 @@ TEST(ReadMetadataOutput, ReadsTheDeclaredFeaturesOfEachPackage) {
         EXPECT_EQ(feature_outcome(packages), expected) << packages;
 }
 
+// Whether each package that reading a line with `packages` gives is read from a folder, one
+// letter a package (p for a folder, s for a source), or the error's description.
+std::string source_outcome(const std::string& packages) {
+    auto metadata = read(line_with("", packages));
+    if (!metadata)
+        return debug_description(metadata.error());
+    std::string letters;
+    for (const PackageRecord& package : metadata.value().packages)
+        letters += package.from_path ? "p" : "s";
+    return letters;
+}
+
+TEST(ReadMetadataOutput, TellsThePackagesThatCargoReadsFromAFolder) {
+    const auto package = [](std::string_view fields) {
+        return R"({"name":"p","id":"p 0.1.0",)" + std::string(fields) +
+               R"("manifest_path":"/ws/Cargo.toml","targets":[]})";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"[" + package(R"("source":null,)") + "]", "p"},
+        {"[" + package("") + "]", "p"},
+        {"[" + package(R"("source":"registry+https://github.com/rust-lang/crates.io-index",)") +
+             "]",
+         "s"},
+        {"[" + package(R"("source":"git+https://example.org/r#0123",)") + "," +
+             package(R"("source":null,)") + "]",
+         "sp"},
+        // Another type: checked and passed over, as a source.
+        {"[" + package(R"("source":{"a":[1]},)") + "]", "s"},
+        {"[" + package(R"("source":"x","source":null,)") + "]", "p"},
+        {"[" + package(R"("source":[nul],)") + "]",
+         source_outcome("[" + package(R"("sourcx":[nul],)") + "]")},
+    };
+    for (const auto& [packages, expected] : cases)
+        EXPECT_EQ(source_outcome(packages), expected) << packages;
+}
+
 // A fault inside the features is reported as the same fault under a key that is not read.
 TEST(ReadMetadataOutput, RejectsAFaultInTheFeaturesAsInAnUnreadValue) {
     const std::string_view values[] = {

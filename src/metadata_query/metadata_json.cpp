@@ -24,7 +24,7 @@ static_assert(buffer_padding >= simdjson::SIMDJSON_PADDING);
 constexpr std::size_t root_depth = 1;
 
 enum class RootField { packages, workspace_members, workspace_root };
-enum class PackageField { name, id, manifest_path, targets, features };
+enum class PackageField { name, id, manifest_path, targets, features, source };
 enum class TargetField { name, kind };
 
 // A field that a record reads: its key in the JSON object, which one it is, and whether the
@@ -42,12 +42,13 @@ constexpr std::array<KnownField<RootField>, 3> root_fields = {{
     {"workspace_members", RootField::workspace_members},
     {"workspace_root", RootField::workspace_root},
 }};
-constexpr std::array<KnownField<PackageField>, 5> package_fields = {{
+constexpr std::array<KnownField<PackageField>, 6> package_fields = {{
     {"name", PackageField::name},
     {"id", PackageField::id},
     {"manifest_path", PackageField::manifest_path},
     {"targets", PackageField::targets},
     {"features", PackageField::features, false},
+    {"source", PackageField::source, false},
 }};
 constexpr std::array<KnownField<TargetField>, 2> target_fields = {{
     {"name", TargetField::name},
@@ -102,6 +103,7 @@ class MetadataReader {
     error_code read_package(ondemand::value& value, std::size_t depth);
     error_code read_target(ondemand::value& value, std::size_t depth);
     error_code read_features(ondemand::value& value, std::size_t depth);
+    error_code read_source(ondemand::value& value, std::size_t depth);
     error_code object_in(ondemand::value& value, std::string_view array_name,
                          ondemand::object& object);
     error_code read_text(ondemand::value& value, std::string_view preposition,
@@ -254,6 +256,8 @@ error_code MetadataReader::read_package_field(PackageField field, ondemand::valu
             return read_text(value, "for", "manifest_path", package.manifest_path);
         case PackageField::features:
             return read_features(value, depth);
+        case PackageField::source:
+            return read_source(value, depth);
         case PackageField::targets:
             break;
     }
@@ -324,6 +328,16 @@ error_code MetadataReader::read_features(ondemand::value& value, std::size_t dep
     }
     features.count = storage_.features.size() - features.first;
     return simdjson::SUCCESS;
+}
+
+// Reads the package's `source` (at `depth`): null for a package that cargo reads from a folder;
+// any other value is checked and passed over. Given twice, the last one counts.
+error_code MetadataReader::read_source(ondemand::value& value, std::size_t depth) {
+    ondemand::json_type type;
+    if (auto error = value.type().get(type))
+        return check_.fail(error);
+    packages_.back().from_path = type == ondemand::json_type::null;
+    return check_.skip_value(value, depth);
 }
 
 // Opens the element `value` of the array `array_name` as `object`.

@@ -23,13 +23,16 @@ struct TargetRecord {
 
 // One package of the metadata; its texts and targets live in the metadata document.
 // `features` names the features it declares, the keys of its `features` object, in their order;
-// none when the object is missing.
+// none when the object is missing. `from_path` tells a package that cargo reads from a folder (a
+// workspace member or a path dependency: its `source` is null, or missing) from one that it
+// fetched from a registry or a repository.
 struct PackageRecord {
     std::string_view name;
     std::string_view id;
     std::string_view manifest_path;
     std::span<const TargetRecord> targets;
     std::span<const std::string_view> features = {};
+    bool from_path = true;
 };
 
 // The parsed document. It owns the storage that every record and text view points into, so it

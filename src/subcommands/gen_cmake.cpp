@@ -74,13 +74,15 @@ ScriptOutput open_script_output(const std::optional<std::string_view>& out_file)
                                              Buffering::blocks);
 }
 
-// Writes the package facts of the selected packages to `--package-facts`, when it was given. A
+// Writes the package facts of the selected packages and the manifests of the packages that cargo
+// reads from a folder to `--package-facts`, when it was given. A
 // value that the facts cannot hold stops the run, as the opening of the file can.
 Result<void, IoError> write_package_facts(const RunContext& context,
                                           const GenerationOptions& options) {
     if (!options.package_facts)
         return {};
-    auto text = package_facts_text(select_packages(context.metadata, options.crates));
+    auto text = package_facts_text(select_packages(context.metadata, options.crates),
+                                   context.metadata.packages);
     if (!text)
         fatal(text.error());
     ScriptOutput out = ScriptOutput::to_owned_descriptor(

@@ -17,8 +17,9 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "e2e: cmake --install failed (${status})")
 endif()
 
-set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelChecks.cmake VandrelImports.cmake
-    VandrelInstall.cmake VandrelLinkLibraries.cmake VandrelPlanText.cmake VandrelQueries.cmake
+set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelChecks.cmake
+    VandrelConfigureCache.cmake VandrelImports.cmake VandrelInstall.cmake
+    VandrelLinkLibraries.cmake VandrelPlanText.cmake VandrelQueries.cmake
     VandrelRustTarget.cmake VandrelTests.cmake)
 list(TRANSFORM module_files PREPEND share/cmake/Vandrel/)
 foreach(file IN ITEMS bin/vandrel bin/vandrel-step ${module_files}

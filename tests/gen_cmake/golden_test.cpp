@@ -260,7 +260,7 @@ const FactsCase facts_cases[] = {
      {"--crates", "derive,c-api,dep"},
      "library_kinds_two"},
     {"two_packages", "two_packages", {}, "two_packages"},
-    {"crates_match_nothing", "two_packages", {"--crates", "nothing"}, "empty"},
+    {"crates_match_nothing", "two_packages", {"--crates", "nothing"}, "no_package"},
 };
 
 void PrintTo(const FactsCase& row, std::ostream* out) {

@@ -47,13 +47,28 @@ Result<void, std::string> add_package(std::string& text, const PackageRecord& pa
                      fmt::format("{}", fmt::join(library->kind, ",")));
 }
 
+// Adds the entry of `package`'s manifest when cargo reads it from a folder: the path, or, quoted,
+// one that a line cannot hold.
+void add_manifest(std::string& text, const PackageRecord& package) {
+    if (!package.from_path)
+        return;
+    if (package.manifest_path.find_first_of(line_breakers) == std::string_view::npos) {
+        text.append("manifest ").append(package.manifest_path).append(1, '\n');
+    } else {
+        text.append("unlisted_manifest ").append(quoted(package.manifest_path)).append(1, '\n');
+    }
+}
+
 }  // namespace
 
 Result<std::string, std::string> package_facts_text(
-    const std::vector<const PackageRecord*>& packages) {
+    const std::vector<const PackageRecord*>& packages,
+    std::span<const PackageRecord> metadata_packages) {
     std::string text;
     for (const PackageRecord* package : packages)
         VANDREL_TRY(add_package(text, *package));
+    for (const PackageRecord& package : metadata_packages)
+        add_manifest(text, package);
     return text;
 }
 

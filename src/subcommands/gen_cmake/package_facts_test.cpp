@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ const PackageRecord plain{"plain", "plain-id", "/w/a b/plain/Cargo.toml", plain_
 const PackageRecord derive{"derive", "derive-id", "/w/derive/Cargo.toml", macro_targets};
 const PackageRecord tool{"tool", "tool-id", "Cargo.toml", tool_targets};
 
-std::string facts_of(const std::vector<const PackageRecord*>& packages) {
-    auto text = package_facts_text(packages);
+std::string facts_of(const std::vector<const PackageRecord*>& packages,
+                     std::span<const PackageRecord> metadata_packages = {}) {
+    auto text = package_facts_text(packages, metadata_packages);
     return text ? text.value() : "failed: " + text.error();
 }
 
@@ -67,6 +69,26 @@ TEST(PackageFacts, RefusesAValueThatALineCannotHold) {
                       " holds a line break or a NUL character, which the package facts cannot "
                       "hold. Leave that package out with CRATES.");
     }
+}
+
+TEST(PackageFacts, NamesTheManifestOfEveryPackageThatCargoReadsFromAFolder) {
+    const PackageRecord registry{
+        "dep", "dep-id", "/h/.cargo/registry/src/dep-1.0/Cargo.toml", plain_targets, {}, false};
+    const PackageRecord odd_folder{"odd", "odd-id", "/w/new\nline/Cargo.toml", plain_targets};
+    const std::pair<std::vector<PackageRecord>, std::string> cases[] = {
+        {{}, ""},
+        {{registry}, ""},
+        {{core, registry, plain},
+         "manifest /w/core/Cargo.toml\nmanifest /w/a b/plain/Cargo.toml\n"},
+        {{tool}, "manifest Cargo.toml\n"},
+        {{odd_folder, derive},
+         "unlisted_manifest \"/w/new\\nline/Cargo.toml\"\nmanifest /w/derive/Cargo.toml\n"},
+    };
+    for (const auto& [metadata_packages, expected] : cases)
+        EXPECT_EQ(facts_of({}, metadata_packages), expected) << expected;
+    // After the entries of the selected packages.
+    EXPECT_EQ(facts_of({&tool}, std::span(&derive, 1)),
+              "package tool\npackage_dir .\nmanifest /w/derive/Cargo.toml\n");
 }
 
 }  // namespace

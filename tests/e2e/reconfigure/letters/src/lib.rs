@@ -1,0 +1,5 @@
+//! A path dependency outside the workspace.
+
+pub fn count() -> u32 {
+    3
+}

@@ -1,0 +1,5 @@
+//! A member that a glob pattern of the workspace names.
+
+pub fn count() -> u32 {
+    1
+}

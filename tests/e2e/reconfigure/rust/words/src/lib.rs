@@ -1,0 +1,5 @@
+//! A member that only Rust uses.
+
+pub fn count() -> u32 {
+    2
+}
