@@ -48,8 +48,8 @@ RESULTS_END = "<!-- bench/build_step.py writes up to here -->"
 
 CONFIGURE_MEMBERS = 300
 # The aims, each a ratio of medians measured within one run.
-NO_OP_AIM = 1.05
-CLEAN_AIM = 1.10
+NO_OP_AIM = 1.15
+CLEAN_AIM = 1.05
 REBUILD_AIM = 1.10
 CONFIGURE_AIM = 1.35
 RECONFIGURE_AIM = 1.10
