@@ -8,6 +8,11 @@ const BASE: i32 = 40;
 const VERSION: &str = concat!(env!("CARGO_PKG_VERSION"), "\0");
 const NOTE: &str = concat!(env!("E2E_NOTE"), "\0");
 
+/// The value that core_value gives.
+///
+/// ```
+/// assert!(corelib::value() > 0);
+/// ```
 pub fn value() -> i32 {
     BASE + 2
 }
