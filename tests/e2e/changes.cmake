@@ -27,25 +27,27 @@ cmake_minimum_required(VERSION 3.25)
 #            delete-placed|<file>               remove a placed artifact in each configuration
 #            delete-target                      remove cargo's target folder
 #            interrupt|<file>|<text>|<new text> edit, then interrupt a build while cargo runs
-# No row may hold a semicolon.
+# A row that leaves a fault behind in the tree (a program linked with an older library, a step
+# that runs in every build) is followed by one that undoes it where it can; the deletions come
+# last.  No row may hold a semicolon.
 set(rows
     "rust-source|revert|all|edit|rust/corelib/src/lib.rs|BASE + 2|BASE + 3"
     "data-file|revert|all|edit|rust/corelib/data/value.txt|7|8"
-    "build-script|revert|all|edit|rust/corelib/build.rs|written by build.rs|written by the edited build.rs"
+    "build-script|revert|all|edit|rust/corelib/build.rs|written by build.rs|written by an edit"
     "rlib-version|revert|all|edit|rust/plain/Cargo.toml|version = \"0.1.0\"|version = \"0.1.1\""
     "rlib-const|revert|all|edit|rust/plain/src/lib.rs|FACTOR: i32 = 3|FACTOR: i32 = 4"
-    "staticlib-manifest|revert|all|edit|rust/corelib/Cargo.toml|version = \"1.0.0\"|version = \"1.1.0\""
-    "relock|keep|all|append|rust/Cargo.lock|\n"
+    "staticlib-manifest|revert|all|edit|rust/corelib/Cargo.toml|\"1.0.0\"|\"1.1.0\""
     "c-library|revert|all|edit|c/offset.c|return 100|return 200"
+    "relock|keep|all|append|rust/Cargo.lock|\n"
     "feature|revert|all|option|E2E_LOUD|ON"
     "build-type|revert|single|option|CMAKE_BUILD_TYPE|Debug"
     "shared-libs|revert|all|option|BUILD_SHARED_LIBS|ON"
-    "placed-artifact|keep|all|delete-placed|libcorelib.a"
-    "target-folder|keep|all|delete-target"
-    "lock-file|keep|all|delete|rust/Cargo.lock"
     "cargo-config|revert|all|edit|rust/.cargo/config.toml|from the workspace's|from the edited"
-    "test-function|revert|all|edit|rust/corelib/src/lib.rs|mod tests {\n|mod tests {\n    #[test]\n    fn added_by_an_edit() {}\n\n"
-    "interrupt|revert|all|interrupt|rust/corelib/src/lib.rs|BASE + 2|BASE + 3")
+    "test-function|revert|all|edit|rust/corelib/src/lib.rs|mod tests {|mod tests {\n    #[test]\n    fn added() {}"
+    "interrupt|revert|all|interrupt|rust/corelib/src/lib.rs|BASE + 2|BASE + 3"
+    "placed-artifact|keep|all|delete-placed|libcorelib.a"
+    "lock-file|keep|all|delete|rust/Cargo.lock"
+    "target-folder|keep|all|delete-target")
 
 # Placed Rust artifacts whose content a clean build must reproduce.  The cdylib links the C
 # library offset: when that is shared, the cdylib's run path names the build folder.
@@ -80,6 +82,7 @@ set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(clean_cargo_log "${CASE_DIR}/cargo starts of clean builds.log")
 set(interrupt_build "${CMAKE_CURRENT_LIST_DIR}/interrupt_build")
 include("${CMAKE_CURRENT_LIST_DIR}/case_functions.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/changes_checks.cmake")
 
 # Runs a command; sets `status` and `output` in the caller and shows what it printed.
 function(attempt what)
@@ -179,314 +182,25 @@ function(build_tree tree)
     set(output "${all_output}" PARENT_SCOPE)
 endfunction()
 
-# Sets `<prefix>_output` (what the program printed), `<prefix>_tests` (the tests that
-# `ctest -N` lists, sorted) and `<prefix>_hashes` (<artifact>=<SHA-256> of the compared
-# artifacts, outside Debug, whose dev profile cargo compiles incrementally) in the caller.
-function(collect tree config prefix)
-    artifact_dir(dir "${tree}" "${config}")
-    execute_process(COMMAND "${dir}/app" RESULT_VARIABLE status OUTPUT_VARIABLE program_output
-        ERROR_VARIABLE program_output)
-    if(NOT status EQUAL 0)
-        string(APPEND program_output "(the program failed: ${status})\n")
-    endif()
-    execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${tree}" -C "${config}" -N
-        OUTPUT_VARIABLE listing ERROR_VARIABLE listing)
-    string(REGEX MATCHALL "Test +#[0-9]+: [^\n]+" tests "${listing}")
-    list(TRANSFORM tests REPLACE "^Test +#[0-9]+: " "")
-    list(SORT tests)
-    set(hashes "")
-    if(NOT config STREQUAL "Debug")
-        set(artifacts ${compared_artifacts})
-        get_property(shared GLOBAL PROPERTY option_BUILD_SHARED_LIBS)
-        if(NOT shared)
-            list(APPEND artifacts ${compared_static_only})
-        endif()
-        foreach(artifact IN LISTS artifacts)
-            set(hash missing)
-            if(EXISTS "${dir}/${artifact}")
-                file(SHA256 "${dir}/${artifact}" hash)
-            endif()
-            list(APPEND hashes "${artifact}=${hash}")
-        endforeach()
-    endif()
-    set(${prefix}_output "${program_output}" PARENT_SCOPE)
-    set(${prefix}_tests "${tests}" PARENT_SCOPE)
-    set(${prefix}_hashes "${hashes}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the placed Rust artifacts of `config` in `tree` whose content changed since
-# the build before yet which are dated before the program: a build tool that compares times
-# does not link the program again for them.
-function(artifacts_older_than_program out_var tree config)
-    artifact_dir(dir "${tree}" "${config}")
-    string(MD5 folder_key "${dir}")
-    get_property(before GLOBAL PROPERTY placed_${folder_key})
-    set(contents "")
-    set(stale "")
-    file(TIMESTAMP "${dir}/app" program_time "%s%f")
-    foreach(artifact IN LISTS compared_artifacts compared_static_only)
-        set(hash missing)
-        if(EXISTS "${dir}/${artifact}")
-            file(SHA256 "${dir}/${artifact}" hash)
-        endif()
-        list(APPEND contents "${artifact}=${hash}")
-        file(TIMESTAMP "${dir}/${artifact}" time "%s%f")
-        if(NOT "${artifact}=${hash}" IN_LIST before AND time STRLESS program_time)
-            list(APPEND stale "${artifact}")
-        endif()
-    endforeach()
-    set_property(GLOBAL PROPERTY placed_${folder_key} "${contents}")
-    list(JOIN stale ", " stale)
-    set(${out_var} "${stale}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to <path>=<SHA-256> of every file of the source tree, sorted.
-function(source_listing out_var)
-    file(GLOB_RECURSE files RELATIVE "${source_dir}" "${source_dir}/*")
-    list(SORT files)
-    set(listing "")
-    foreach(file IN LISTS files)
-        file(SHA256 "${source_dir}/${file}" hash)
-        list(APPEND listing "${file}=${hash}")
-    endforeach()
-    set(${out_var} "${listing}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to a key of the current sources and options, and `listing_var` to the sources'
-# listing.
-function(state_key out_var listing_var)
-    source_listing(listing)
-    set(text "${listing}")
-    foreach(name IN LISTS varied_options)
-        get_property(value GLOBAL PROPERTY option_${name})
-        string(APPEND text "|${name}=${value}")
-    endforeach()
-    string(SHA256 key "${text}")
-    string(SUBSTRING "${key}" 0 16 key)
-    set(${out_var} "${key}" PARENT_SCOPE)
-    set(${listing_var} "${listing}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the items of list `a` that list `b` lacks, joined with `, `.
-function(items_only_in out_var a b)
-    set(only "")
-    foreach(item IN LISTS a)
-        if(NOT item IN_LIST b)
-            list(APPEND only "${item}")
-        endif()
-    endforeach()
-    list(JOIN only ", " only)
-    set(${out_var} "${only}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the lines of `text`, a list.
-function(lines_of out_var text)
-    string(REGEX REPLACE "\n$" "" text "${text}")
-    string(REPLACE ";" "," text "${text}")
-    string(REPLACE "\n" ";" text "${text}")
-    set(${out_var} "${text}" PARENT_SCOPE)
-endfunction()
-
-# Appends a problem to `problems` in the caller.
-macro(add_problem text)
-    string(APPEND problems "\n  - ${text}")
-endmacro()
-
-# Makes the clean build of the state `key` in a fresh folder, unless one was made already, and
-# keeps its results as global properties clean_<key>_...; the folder is removed afterwards.
-function(clean_build key listing)
-    get_property(known GLOBAL PROPERTY clean_${key}_known SET)
-    if(known)
-        return()
-    endif()
+# Sets `out_var` to a new folder `<CASE_DIR>/<kind> <number>`, numbered across the case.
+function(new_tree_folder out_var kind)
     get_property(number GLOBAL PROPERTY tree_count)
     math(EXPR number "${number} + 1")
     set_property(GLOBAL PROPERTY tree_count ${number})
-    set(tree "${CASE_DIR}/clean build ${number}")
-    set(ENV{E2E_CARGO_LOG} "${clean_cargo_log}")
-    configure_tree("${tree}")
-    if(status EQUAL 0)
-        build_tree("${tree}")
-    endif()
-    set(ENV{E2E_CARGO_LOG} "${cargo_log}")
-    set_property(GLOBAL PROPERTY clean_${key}_known TRUE)
-    if(NOT status EQUAL 0)
-        error_lines(errors "${output}")
-        set_property(GLOBAL PROPERTY clean_${key}_failure "${status}:\n      ${errors}")
-        file(REMOVE_RECURSE "${tree}")
-        return()
-    endif()
-    built_configs(configs)
-    foreach(config IN LISTS configs)
-        collect("${tree}" "${config}" clean)
-        foreach(item IN ITEMS output tests hashes)
-            set_property(GLOBAL PROPERTY clean_${key}_${config}_${item} "${clean_${item}}")
-        endforeach()
-    endforeach()
-    source_listing(after)
-    if(NOT after STREQUAL listing)
-        items_only_in(changed "${after}" "${listing}")
-        string(REGEX REPLACE "=[0-9a-f]+(, |$)" "\\1" changed "${changed}")
-        set_property(GLOBAL PROPERTY clean_${key}_wrote "${changed}")
-    endif()
-    file(REMOVE_RECURSE "${tree}")
+    set(${out_var} "${CASE_DIR}/${kind} ${number}" PARENT_SCOPE)
 endfunction()
 
-# Appends to `problems` in the caller how the results of `config` that `collect` gave as
-# mine_<config>_... differ from those of the clean build of the state `key`.
-function(compare_with_clean key config)
-    foreach(item IN ITEMS output tests hashes)
-        set(mine_${item} "${mine_${config}_${item}}")
-        get_property(clean_${item} GLOBAL PROPERTY clean_${key}_${config}_${item})
-    endforeach()
-    if(NOT mine_output STREQUAL clean_output)
-        lines_of(mine_lines "${mine_output}")
-        lines_of(clean_lines "${clean_output}")
-        items_only_in(only_mine "${mine_lines}" "${clean_lines}")
-        items_only_in(only_clean "${clean_lines}" "${mine_lines}")
-        string(REPLACE "\n" "\n        " mine_output "${mine_output}")
-        string(REPLACE "\n" "\n        " clean_output "${clean_output}")
-        set(older "${mine_${config}_older}")
-        if(older)
-            set(older "\n      placed anew since the build before, but dated before the program, \
-which was not linked again: ${older}")
-        endif()
-        add_problem("${config}: the program prints '${only_mine}' where a clean build's prints \
-'${only_clean}'${older}\n      this build's program:\n        ${mine_output}\n      a clean \
-build's:\n        ${clean_output}")
-    endif()
-    if(NOT mine_tests STREQUAL clean_tests)
-        items_only_in(only_mine "${mine_tests}" "${clean_tests}")
-        items_only_in(only_clean "${clean_tests}" "${mine_tests}")
-        list(JOIN mine_tests ", " mine_tests)
-        list(JOIN clean_tests ", " clean_tests)
-        add_problem("${config}: ctest -N lists '${only_mine}' where a clean build's lists \
-'${only_clean}'\n      this build's tests: ${mine_tests}\n      a clean build's: ${clean_tests}")
-    endif()
-    if(NOT mine_hashes STREQUAL clean_hashes)
-        items_only_in(only_mine "${mine_hashes}" "${clean_hashes}")
-        items_only_in(only_clean "${clean_hashes}" "${mine_hashes}")
-        add_problem("${config}: the placed Rust artifacts differ from a clean build's: this \
-build's ${only_mine}, a clean build's ${only_clean}")
-    endif()
-    set(problems "${problems}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the logged cargo starts, by subcommand (or `none`), and `count_var` to
-# their number.
-function(cargo_starts out_var count_var)
-    set(lines "")
-    if(EXISTS "${cargo_log}")
-        file(STRINGS "${cargo_log}" lines)
-    endif()
-    list(LENGTH lines count)
-    list(TRANSFORM lines REPLACE "^([^ ]+( [^-][^ ]*)?).*$" "cargo \\1 ...")
-    list(JOIN lines ", " lines)
-    if(count EQUAL 0)
-        set(lines none)
-    endif()
-    set(${out_var} "${lines}" PARENT_SCOPE)
-    set(${count_var} ${count} PARENT_SCOPE)
-endfunction()
-
-# Builds the current tree after a change and once more, and compares the first build with a
-# clean build of the same sources; records the row's result with `problems`, what went wrong
-# before.  The next row goes on in the same tree, whatever this one left there: a fault that
-# shows only after a certain history (a build of another profile, say) shows so.
-function(check_build row_name change problems)
-    get_property(tree GLOBAL PROPERTY current_tree)
-    built_configs(configs)
-    file(REMOVE "${cargo_log}")
-    build_tree("${tree}")
-    set(built "${status}")
-    cargo_starts(change_starts count)
-    if(built EQUAL 0)
-        foreach(config IN LISTS configs)
-            collect("${tree}" "${config}" mine_${config})
-            artifacts_older_than_program(mine_${config}_older "${tree}" "${config}")
-        endforeach()
-        expect_no_op_build(next_problems)
-    else()
-        error_lines(errors "${output}")
-        add_problem("the build after the change failed (${built}):\n      ${errors}")
-    endif()
-    state_key(key listing)
-    clean_build("${key}" "${listing}")
-    get_property(clean_failure GLOBAL PROPERTY clean_${key}_failure)
-    get_property(clean_wrote GLOBAL PROPERTY clean_${key}_wrote)
-    if(clean_failure)
-        add_problem("a clean build of these sources fails too, with status ${clean_failure}")
-    elseif(built EQUAL 0)
-        if(clean_wrote)
-            add_problem("a clean build of these sources changes ${clean_wrote} in the source \
-tree, which this build left as it was")
-        endif()
-        foreach(config IN LISTS configs)
-            compare_with_clean("${key}" "${config}")
-        endforeach()
-    endif()
-    string(APPEND problems "${next_problems}")
-    if(NOT problems STREQUAL "")
-        string(PREPEND problems "\n    cargo starts of the build after the change: "
-            "${change_starts}")
-    endif()
-    record_result("${row_name}" "${change}" "${problems}")
-endfunction()
-
-# Builds the current tree once more and sets `out_var` to the problems of what that build did:
-# it starts no cargo and runs no step.  The build tool tells why it runs a step.
-function(expect_no_op_build out_var)
-    set(problems "")
-    if(GENERATOR MATCHES "Ninja")
-        set(explain -d explain)
-        set(reason_pattern "ninja explain: [^\n]*")
-    else()
-        set(explain --debug=b)
-        set(reason_pattern "Prerequisite '[^']*'( of target '[^']*' does not exist| is newer than \
-target '[^']*')")
-    endif()
-    file(REMOVE "${cargo_log}")
-    build_tree("${tree}" ${explain})
-    cargo_starts(starts count)
-    string(REGEX MATCHALL "${work_pattern}" work "${output}")
-    list(REMOVE_DUPLICATES work)
-    list(JOIN work "\n        " work)
-    if(NOT status EQUAL 0)
-        add_problem("the next build failed (${status})")
-    endif()
-    if(count GREATER 0)
-        add_problem("the next build started cargo ${count} times: ${starts}")
-    endif()
-    if(work)
-        add_problem("the next build did work:\n        ${work}")
-        string(REGEX MATCHALL "${reason_pattern}" reasons "${output}")
-        # The reasons for the Rust steps, whose inputs the module writes, come first.
-        set(step_reasons "${reasons}")
-        list(FILTER step_reasons INCLUDE REGEX "[.]stamp")
-        if(step_reasons)
-            set(reasons "${step_reasons}")
-        endif()
-        list(REMOVE_DUPLICATES reasons)
-        list(SUBLIST reasons 0 8 reasons)
-        list(JOIN reasons "\n        " reasons)
-        list(JOIN explain " " explain)
-        add_problem("why the build tool ran it (${explain}):\n        ${reasons}")
-    endif()
-    set(${out_var} "${problems}" PARENT_SCOPE)
-endfunction()
-
-# Configures and builds a new tree; sets `out_var` to its folder and `status` in the caller.
-function(new_tree out_var)
-    get_property(number GLOBAL PROPERTY tree_count)
-    math(EXPR number "${number} + 1")
-    set_property(GLOBAL PROPERTY tree_count ${number})
-    set(tree "${CASE_DIR}/build ${number}")
+# Configures and builds a new tree in `<kind> <number>`; sets `out_var` to its folder and
+# `status` and `output` in the caller.
+function(new_tree out_var kind)
+    new_tree_folder(tree "${kind}")
     configure_tree("${tree}")
     if(status EQUAL 0)
         build_tree("${tree}")
     endif()
     set(${out_var} "${tree}" PARENT_SCOPE)
     set(status "${status}" PARENT_SCOPE)
+    set(output "${output}" PARENT_SCOPE)
 endfunction()
 
 # Records the result of a row: passed, or FAILED with `problems`.  A row after a failed one
@@ -587,7 +301,7 @@ file(REMOVE_RECURSE "${CASE_DIR}")
 file(COPY "${PROJECT_DIR}/" DESTINATION "${source_dir}")
 set(ENV{E2E_CARGO_LOG} "${cargo_log}")
 set_property(GLOBAL PROPERTY tree_count 0)
-new_tree(tree)
+new_tree(tree build)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "e2e: the first build of the project failed (${status})")
 endif()
