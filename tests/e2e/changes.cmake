@@ -10,10 +10,11 @@
 #
 #   cmake -DPROJECT_DIR=<changes project> -DCASE_DIR=<work folder> -DGENERATOR=<generator>
 #         -DCONFIGS=<config>[,<config>] -DPREFIX=<install prefix> -DOPTIONS=NAME=VALUE|...
-#         -P changes.cmake
+#         [-DFOLDER_SUFFIX=<text>] -P changes.cmake
 #
 # OPTIONS are -D options of every configure step; VANDREL_CARGO must be logging_cargo, which
 # counts cargo's starts.  A single-configuration tree starts with the build type CONFIGS.
+# FOLDER_SUFFIX ends the names of the source folder and of every build folder.
 cmake_minimum_required(VERSION 3.25)
 
 # The changes, one row each: <name>|<then>|<where>|<action>[|<argument>...]
@@ -43,7 +44,7 @@ set(rows
     "build-type|revert|single|option|CMAKE_BUILD_TYPE|Debug"
     "shared-libs|revert|all|option|BUILD_SHARED_LIBS|ON"
     "cargo-config|revert|all|edit|rust/.cargo/config.toml|from the workspace's|from the edited"
-    "test-function|revert|all|edit|rust/corelib/src/lib.rs|mod tests {|mod tests {\n    #[test]\n    fn added() {}"
+    "test-function|revert|all|edit|rust/corelib/src/lib.rs|mod tests {|mod tests {\n#[test] fn added() {}"
     "interrupt|revert|all|interrupt|rust/corelib/src/lib.rs|BASE + 2|BASE + 3"
     "placed-artifact|keep|all|delete-placed|libcorelib.a"
     "lock-file|keep|all|delete|rust/Cargo.lock"
@@ -77,7 +78,7 @@ set_property(GLOBAL PROPERTY option_BUILD_SHARED_LIBS OFF)
 set_property(GLOBAL PROPERTY option_E2E_LOUD OFF)
 # Builds stay within two jobs, like a CI machine.
 set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 2)
-set(source_dir "${CASE_DIR}/source tree")
+set(source_dir "${CASE_DIR}/source tree${FOLDER_SUFFIX}")
 set(cargo_log "${CASE_DIR}/cargo starts.log")
 set(clean_cargo_log "${CASE_DIR}/cargo starts of clean builds.log")
 set(interrupt_build "${CMAKE_CURRENT_LIST_DIR}/interrupt_build")
@@ -153,8 +154,9 @@ function(configure_tree tree)
         get_property(value GLOBAL PROPERTY option_${name})
         string(APPEND cache "set(${name} [==[${value}]==] CACHE STRING \"\")\n")
     endforeach()
-    file(WRITE "${tree}.cmake" "${cache}")
-    attempt("configure ${tree}" "${CMAKE_COMMAND}" -C "${tree}.cmake" -S "${source_dir}"
+    set(settings "${tree}/e2e-settings.cmake")
+    file(WRITE "${settings}" "${cache}")
+    attempt("configure ${tree}" "${CMAKE_COMMAND}" -C "${settings}" -S "${source_dir}"
         -B "${tree}" -G "${GENERATOR}")
     set(status "${status}" PARENT_SCOPE)
     set(output "${output}" PARENT_SCOPE)
@@ -182,12 +184,13 @@ function(build_tree tree)
     set(output "${all_output}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to a new folder `<CASE_DIR>/<kind> <number>`, numbered across the case.
+# Sets `out_var` to a new folder `<CASE_DIR>/<kind> <number><FOLDER_SUFFIX>`, numbered across
+# the case.
 function(new_tree_folder out_var kind)
     get_property(number GLOBAL PROPERTY tree_count)
     math(EXPR number "${number} + 1")
     set_property(GLOBAL PROPERTY tree_count ${number})
-    set(${out_var} "${CASE_DIR}/${kind} ${number}" PARENT_SCOPE)
+    set(${out_var} "${CASE_DIR}/${kind} ${number}${FOLDER_SUFFIX}" PARENT_SCOPE)
 endfunction()
 
 # Configures and builds a new tree in `<kind> <number>`; sets `out_var` to its folder and
