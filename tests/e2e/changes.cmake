@@ -206,21 +206,46 @@ function(new_tree out_var kind)
     set(output "${output}" PARENT_SCOPE)
 endfunction()
 
-# Records the result of a row: passed, or FAILED with `problems`.  A row after a failed one
-# starts from the tree that that one left, and may fail for the same fault: it says so.
-function(record_result row_name change problems)
-    get_property(failed_before GLOBAL PROPERTY last_row_failed)
+# Sets `out_var` to the kinds of the problems in `problems`, for the summary.
+function(problem_kinds out_var problems)
+    set(kinds "")
+    foreach(kind IN ITEMS
+            "the build after the change failed|build fails"
+            "a clean build of these sources fails too|clean build fails too"
+            "the program prints|program output"
+            "ctest -N lists|test list"
+            "the placed Rust artifacts differ|artifacts"
+            "in the source tree, which|clean build writes the sources"
+            "the next build started cargo|next build starts cargo"
+            "the next build did work|next build works")
+        string(REPLACE "|" ";" kind "${kind}")
+        list(GET kind 0 text)
+        list(GET kind 1 name)
+        string(FIND "${problems}" "${text}" found)
+        if(found GREATER_EQUAL 0)
+            list(APPEND kinds "${name}")
+        endif()
+    endforeach()
+    list(JOIN kinds ", " kinds)
+    set(${out_var} "${kinds}" PARENT_SCOPE)
+endfunction()
+
+# Records the result of a row: passed, or FAILED with `problems`.  `fault` tells whether the
+# tree holds a fault after the row's builds; a row after such a one may fail for that fault,
+# and says so.
+function(record_result row_name change problems fault)
+    get_property(fault_before GLOBAL PROPERTY fault_left)
+    set_property(GLOBAL PROPERTY fault_left ${fault})
     if(problems STREQUAL "")
         set(result passed)
-        set_property(GLOBAL PROPERTY last_row_failed FALSE)
     else()
-        set(result FAILED)
+        problem_kinds(kinds "${problems}")
+        set(result "FAILED: ${kinds}")
         set(after "")
-        if(failed_before)
-            set(result "FAILED (after a failed row)")
-            set(after " (after a failed row: this one goes on in the tree that one left)")
+        if(fault_before)
+            set(result "FAILED (after a row that left a fault): ${kinds}")
+            set(after " (after a row that left a fault in the tree this one goes on with)")
         endif()
-        set_property(GLOBAL PROPERTY last_row_failed TRUE)
         set_property(GLOBAL APPEND_STRING PROPERTY failures
             "row ${row_name} (${GENERATOR})${after}:\n    change: ${change}${problems}\n")
     endif()
@@ -331,5 +356,9 @@ list(JOIN results "\n  " results)
 message(STATUS "e2e: the rows under ${GENERATOR}:\n  ${results}")
 get_property(failures GLOBAL PROPERTY failures)
 if(failures)
-    message(FATAL_ERROR "e2e: builds after changes differ from clean builds:\n${failures}")
+    string(REGEX MATCHALL ": FAILED" failed "${results}")
+    list(LENGTH failed failed)
+    message(FATAL_ERROR "e2e: ${failed} rows failed under ${GENERATOR}, each shown with its \
+change and how its builds differ from a clean build's or what the build after them did:\n\
+${failures}")
 endif()
