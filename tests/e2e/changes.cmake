@@ -33,6 +33,7 @@ cmake_minimum_required(VERSION 3.25)
 # last.  No row may hold a semicolon.
 set(rows
     "rust-source|revert|all|edit|rust/corelib/src/lib.rs|BASE + 2|BASE + 3"
+    "program-source|revert|all|edit|rust/gen/src/main.rs|FACTOR * 10 + 1|FACTOR * 10 + 2"
     "data-file|revert|all|edit|rust/corelib/data/value.txt|7|8"
     "build-script|revert|all|edit|rust/corelib/build.rs|written by build.rs|written by an edit"
     "rlib-version|revert|all|edit|rust/plain/Cargo.toml|version = \"0.1.0\"|version = \"0.1.1\""
