@@ -263,19 +263,13 @@ function(_vandrel_step_inputs out_var root)
 endfunction()
 
 # Sets `out_var` to the environment of the cargo step, NAME=value one to a line: the rustc beside
-# cargo (a cargo that is not the first on the PATH would otherwise run whichever rustc is),
-# VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, then the import's ENVIRONMENT in ARGN.
+# cargo, VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, then the import's ENVIRONMENT in ARGN.
 function(_vandrel_cargo_environment out_var)
-    set(environment "")
-    if(NOT DEFINED ENV{RUSTC})
-        _vandrel_rustc_beside_cargo(rustc)
-        if(rustc)
-            string(APPEND environment "RUSTC=${rustc}\n")
-        endif()
-    endif()
+    _vandrel_rustc_setting(rustc)
+    _vandrel_lines(rustc ${rustc})
     _vandrel_rustc_wrapper_environment(wrapper)
     _vandrel_lines(variables ${ARGN})
-    set(${out_var} "${environment}${wrapper}${variables}" PARENT_SCOPE)
+    set(${out_var} "${rustc}${wrapper}${variables}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to whether this generator takes a DEPFILE for custom commands.

@@ -1,29 +1,32 @@
 # What the module knows about each import and each imported Rust target, for the commands that
-# come after vandrel_import_crate(): vandrel_link_libraries(), vandrel_add_tests() and
-# vandrel_install().  Included by Vandrel.cmake.
+# come after vandrel_import_crate(): vandrel_link_libraries(), vandrel_add_tests(),
+# vandrel_install() and vandrel_cbindgen().  Included by Vandrel.cmake.
 #
 # An import is known by its driver target, the one that runs its cargo step; the driver carries
 # the import's settings as properties, and the global property _VANDREL_DRIVERS lists every
 # driver.  A Rust target is known by its `cargo-build_<name>` target, whose properties name its
-# driver, kind (static, shared or executable, as in the cargo step's records) and package.
+# driver, kind (static, shared or executable, as in the cargo step's records), package and the
+# package's manifest.
 include_guard(GLOBAL)
 
 # Called by _add_cargo_build for each Rust target of the import being declared.
-function(_vandrel_record_rust_target name kind package driver)
+function(_vandrel_record_rust_target name kind package manifest driver)
     set_target_properties("cargo-build_${name}" PROPERTIES
-        _VANDREL_DRIVER "${driver}" _VANDREL_KIND "${kind}" _VANDREL_PACKAGE "${package}")
+        _VANDREL_DRIVER "${driver}" _VANDREL_KIND "${kind}" _VANDREL_PACKAGE "${package}"
+        _VANDREL_MANIFEST "${manifest}")
     set_property(GLOBAL PROPERTY "_VANDREL_DRIVER_OF_PACKAGE_${package}" "${driver}")
 endfunction()
 
-# Sets `<prefix>_driver`, `<prefix>_kind` and `<prefix>_package` to what the import recorded of
-# the Rust target `name`; fails with a message for `command` when `name` is none.
+# Sets `<prefix>_driver`, `<prefix>_kind`, `<prefix>_package` and `<prefix>_manifest` to what the
+# import recorded of the Rust target `name`; fails with a message for `command` when `name` is
+# none.
 function(_vandrel_rust_target prefix name command)
     if(NOT TARGET "cargo-build_${name}")
         message(FATAL_ERROR "Vandrel: ${command}: ${name} is not a Rust target that "
             "vandrel_import_crate() declared; name a library by its Cargo target name (without "
             "-static or -shared) or a program by its name.")
     endif()
-    foreach(field IN ITEMS driver kind package)
+    foreach(field IN ITEMS driver kind package manifest)
         string(TOUPPER "${field}" property)
         get_target_property(value "cargo-build_${name}" "_VANDREL_${property}")
         set(${prefix}_${field} "${value}" PARENT_SCOPE)

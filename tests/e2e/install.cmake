@@ -16,9 +16,10 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "e2e: cmake --install failed (${status})")
 endif()
 
-set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelCargoStep.cmake VandrelChecks.cmake
-    VandrelImports.cmake VandrelInstall.cmake VandrelLinkLibraries.cmake VandrelQueries.cmake
-    VandrelRustTarget.cmake VandrelStepFunctions.cmake VandrelTests.cmake VandrelTestStep.cmake)
+set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelCargoStep.cmake VandrelCbindgen.cmake
+    VandrelChecks.cmake VandrelImports.cmake VandrelInstall.cmake VandrelLinkLibraries.cmake
+    VandrelQueries.cmake VandrelRustTarget.cmake VandrelStepFunctions.cmake VandrelTests.cmake
+    VandrelTestStep.cmake)
 list(TRANSFORM module_files PREPEND share/cmake/Vandrel/)
 foreach(file IN ITEMS bin/vandrel ${module_files}
         share/cmake/Vandrel/VandrelConfig.cmake share/cmake/Vandrel/VandrelConfigVersion.cmake

@@ -11,7 +11,8 @@
 #         [-DFOLDER_SUFFIX=<text>] [-DWORKSPACE_FOLDER=<name>] [-DCONFIGURE_EXPECT=<regex>]
 #         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
 #         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
-#         [-DCHECK_RUST_TESTS=ON] -P run_case.cmake
+#         [-DCHECK_RUST_TESTS=ON] [-DCHECK_CBINDGEN=ON] [-DREQUIRED_PROGRAM=<name>]
+#         -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -37,6 +38,8 @@
 # source, and with VANDREL_ALWAYS_RUN_CARGO.  CHECK_EDIT replaces a text in a file of the project,
 # builds each configuration once more and expects the programs' output to match EDIT_EXPECT.
 # CHECK_RUST_TESTS runs the checks of rust_tests.cmake on the tests of the project's Rust crates.
+# CHECK_CBINDGEN runs those of cbindgen_edits.cmake on the headers of the project cbindgen/.
+# Without the program REQUIRED_PROGRAM on the PATH the case is skipped.
 cmake_minimum_required(VERSION 3.25)
 
 # Lines that show a build step doing real work.
@@ -52,6 +55,13 @@ foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
         message(FATAL_ERROR "run_case.cmake: -D${required}=... is required")
     endif()
 endforeach()
+if(DEFINED REQUIRED_PROGRAM)
+    find_program(required_program "${REQUIRED_PROGRAM}" NO_CACHE)
+    if(NOT required_program)
+        message("e2e: skipped: ${REQUIRED_PROGRAM} is not installed")
+        return()
+    endif()
+endif()
 foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES PROGRAM
         EXPECT_BINARY CHECK_EDIT EDIT_EXPECT)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
@@ -245,6 +255,11 @@ endif()
 if(CHECK_RUST_TESTS)
     include("${CMAKE_CURRENT_LIST_DIR}/rust_tests.cmake")
     check_rust_tests()
+endif()
+
+if(CHECK_CBINDGEN)
+    include("${CMAKE_CURRENT_LIST_DIR}/cbindgen_edits.cmake")
+    check_cbindgen_edits()
 endif()
 
 if(CHECK_EDIT)
