@@ -7,8 +7,9 @@ Cargo workspace as CMake targets.
 
 At configure time the module runs the ``vandrel`` tool, which asks
 ``cargo metadata`` about the workspace and writes a CMake script; the module
-includes that script.  At build time cargo builds each imported Rust target
-into the CMake build tree.
+includes that script.  At build time the program ``vandrel-step`` runs cargo,
+which builds each imported Rust target into the CMake build tree, and places
+the artifacts.
 
 .. code-block:: cmake
 
@@ -20,8 +21,8 @@ into the CMake build tree.
 
 The module is loaded by ``find_package(Vandrel)`` from an installed package,
 or by ``add_subdirectory()`` or :module:`FetchContent` of a Vandrel source
-tree.  Used from a source tree, the module builds the tool itself at
-configure time, in ``<build>/_vandrel/tool``.
+tree.  Used from a source tree, the module builds ``vandrel`` and
+``vandrel-step`` itself at configure time, in ``<build>/_vandrel/tool``.
 
 Commands
 ^^^^^^^^
@@ -132,33 +133,68 @@ Commands
 
   For each ``bin`` target it defines an imported executable ``<name>``,
   which ``add_custom_command(COMMAND <name> ... DEPENDS <name>)`` runs
-  during the build.  For each of these Rust targets a custom target
-  ``cargo-build_<name>`` builds it; name it in :command:`add_dependencies`
-  to order a step after it.
+  during the build.  For each of these Rust targets an interface library
+  ``cargo-build_<name>`` stands for its build: name it in
+  :command:`add_dependencies` to order a step after it, and CMake orders the
+  step after the import's cargo step.  (It builds nothing itself, so
+  ``cmake --build --target`` does not take it.)
 
   The build step
   """"""""""""""
 
-  Each call builds all its Rust targets with one ``cargo build`` per
-  configuration, with a ``--package`` for each imported package, so that
-  cargo builds the crates in parallel.  The step runs only when something
-  it depends on changed: the sources that cargo lists in its dep-info files
-  beside the artifacts, the workspace's ``Cargo.toml`` and ``Cargo.lock``,
-  every imported package's ``Cargo.toml``, the workspace's
-  ``.cargo/config.toml`` (or ``.cargo/config``) and ``rust-toolchain.toml``
-  (or ``rust-toolchain``), and the configuration the module writes for
-  cargo.  A build without changes therefore starts no cargo.  This needs a
-  generator that reads a ``DEPFILE`` for custom commands (Ninja, Ninja
-  Multi-Config, the Makefile generators, Xcode, Visual Studio 2012 and
+  Each call builds all its Rust targets in one step per configuration, which
+  runs ``vandrel-step cargo`` with a plan that the configure step writes
+  (``cargo-step.plan`` in the import's folder below ``_vandrel``): one
+  ``cargo build`` with a ``--package`` for each imported package, so that
+  cargo builds the crates in parallel, and a ``cargo rustc`` for each Rust
+  target that links CMake libraries.  The build names it "Building the Rust
+  targets of <name> with cargo", with ``<name>`` the call's ``CRATES``, else
+  the folder of its manifest, and ``for <triple>`` when its ``TARGET`` chose
+  one.  The step runs only when one of its inputs changed since it last
+  succeeded, or when it never did; a build without changes therefore starts
+  no cargo.  Its inputs are:
+
+  - the sources that cargo lists in the dep-info files of the built targets;
+  - the workspace's ``Cargo.toml`` and ``Cargo.lock``, the ``Cargo.toml`` of
+    every imported package and of every other package of a path (a member
+    or a path dependency) that cargo built for the import;
+  - cargo's configuration files, ``.cargo/config.toml`` and ``.cargo/config``
+    in the workspace root, in every folder above it and in ``CARGO_HOME``,
+    and the configuration that the module writes for cargo;
+  - the ``rust-toolchain.toml`` and ``rust-toolchain`` files of the workspace
+    root and the folders above it;
+  - the step's plan, which holds every option and variable of the import,
+    so that a change of ``FEATURES``, ``CARGO_ARGS``, ``RUSTFLAGS`` or
+    ``ENVIRONMENT``, or of the values of their generator expressions, runs
+    cargo again; and the files of the libraries that
+    :command:`vandrel_link_libraries` names;
+  - with the Makefile generators, the placed artifacts, so that a deleted
+    one is placed again (the other generators know them as byproducts).
+
+  This needs a generator that reads a ``DEPFILE`` for custom commands (Ninja,
+  Ninja Multi-Config, the Makefile generators, Xcode, Visual Studio 2012 and
   newer); with any other generator, and with
   :variable:`VANDREL_ALWAYS_RUN_CARGO`, cargo runs in every build and
   decides itself what to rebuild.
 
-  A build script that reads an environment variable or a file that cargo's
-  dep-info does not list (one it names only through
-  ``cargo:rerun-if-env-changed`` or ``cargo:rerun-if-changed``) is not
-  rerun when that input alone changes: set
-  :variable:`VANDREL_ALWAYS_RUN_CARGO` for such a workspace.
+  What the step cannot see: cargo compares modification times, so an edit
+  that is reverted together with its old modification time goes unnoticed,
+  by the build tool and by cargo alike.  A build script that reads an
+  environment variable or a file that cargo's dep-info does not list (one it
+  names only through ``cargo:rerun-if-env-changed`` or
+  ``cargo:rerun-if-changed``) is not rerun when that input alone changes, nor
+  does a change of the build's own environment (a ``RUSTFLAGS`` set where
+  ``cmake --build`` runs, say) run cargo: set
+  :variable:`VANDREL_ALWAYS_RUN_CARGO` for such a workspace.  A path among
+  the inputs that the build tool cannot read from a depfile (one holding a
+  quote, ``;``, ``&``, ``*``, ``?``, ``<``, ``>``, ``|``, ``^`` or a
+  backquote) makes cargo run in every build, with a message that says so.
+
+  The build folder, the source folder and the workspace cannot hold a line
+  break, nor the build folder a character that CMake refuses or misreads in
+  the paths of a build step (``#``, ``<``, ``>``, ``\``, ``;``, ``$(``) or
+  one that cargo cannot build in (``:``, ``%``): the configure step stops
+  and names the path and the character.
 
   With the Ninja generators cargo runs in the console pool, so its progress
   and colours reach the terminal as it works while other jobs go on.  When
@@ -179,7 +215,10 @@ Commands
   they changed): into :variable:`CMAKE_CURRENT_BINARY_DIR`, or its
   ``<config>`` subdirectory with a multi-configuration generator.  A
   change of the workspace's ``Cargo.toml`` or ``Cargo.lock`` or of an
-  imported package's ``Cargo.toml`` runs the configure step again.
+  imported package's ``Cargo.toml`` runs the configure step again (but for
+  one whose path holds ``;``, ``[`` or ``]``, or with the Makefile
+  generators ``${``, which CMake cannot name among the configure step's
+  inputs; the cargo step still sees its change).
 
   A ``bin`` named like an imported library's interface target ``<name>``
   (in either cargo spelling), as in cargo's default layout of a package
@@ -213,8 +252,8 @@ Commands
   ``<name>-static``, so that its users link them after it.
 
   The other targets of such a package are built with a ``cargo build`` of
-  their own.  The package's test programs are not linked with the
-  libraries.
+  their own.  The test programs that :command:`vandrel_add_tests` builds for
+  the package link the libraries too.
 
 .. command:: vandrel_add_tests
 
@@ -232,9 +271,10 @@ Commands
   import's features, options and environment and into its target
   directory, lists the tests of each program, and writes a script that
   CTest reads in the current directory.  Like the cargo step, it runs only
-  when a Rust input changed; it is part of ``all`` unless the import is
-  ``EXCLUDE_FROM_ALL``.  Before the first build, CTest knows one failing
-  test, ``<package>::NOT_BUILT``.
+  when a Rust input changed, and it runs after the import's cargo step of the
+  configuration and again whenever that ran; it is part of ``all`` unless
+  the import is ``EXCLUDE_FROM_ALL``.  Before the first build, CTest knows
+  one failing test, ``<package>::NOT_BUILT``.
 
   ``PROFILE <name>``
     Build the test programs with this cargo profile.  By default they are
@@ -386,6 +426,13 @@ Cache Variables
   ``PATH``.  A tool of another version than the module may write scripts
   that the module does not understand.
 
+.. variable:: VANDREL_STEP_EXECUTABLE
+
+  The ``vandrel-step`` program, which runs the cargo and test steps of the
+  build.  Default: the one of the installed package, else the one the module
+  builds from its source tree beside the tool, else ``vandrel-step`` from
+  the ``PATH``.  It reads plans that the module of its own version writes.
+
 .. variable:: VANDREL_RUSTC_WRAPPER
 
   A program that cargo runs rustc through, as its ``RUSTC_WRAPPER``, for
@@ -437,6 +484,7 @@ cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelQueries.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelChecks.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelPlanText.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelBuildStep.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelRustTarget.cmake")
 
@@ -468,13 +516,18 @@ NO_DEFAULT_FEATURES, CARGO_ARGS, RUSTFLAGS, ENVIRONMENT, NO_DEFAULT_LIBRARIES an
                 "'${variable}'.")
         endif()
     endforeach()
-    _vandrel_check_build_folder()
+    foreach(keyword IN ITEMS FEATURES CARGO_ARGS RUSTFLAGS ENVIRONMENT)
+        _vandrel_check_values(vandrel_import_crate ${keyword} ${arg_${keyword}})
+    endforeach()
+    _vandrel_check_path("build folder" "${CMAKE_CURRENT_BINARY_DIR}")
+    _vandrel_check_path("source folder" "${CMAKE_CURRENT_SOURCE_DIR}")
     _vandrel_absolute_manifest(manifest "${arg_MANIFEST_PATH}")
     _vandrel_find_cargo()
     _vandrel_find_tool()
     option(VANDREL_ALWAYS_RUN_CARGO
         "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
     _vandrel_workspace_root(root "${manifest}")
+    _vandrel_check_path("workspace" "${root}")
     _vandrel_toolchain_version(toolchain_version "${root}")
     _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
     _vandrel_check_rust_target("${root}" "${triple}")
@@ -487,9 +540,9 @@ NO_DEFAULT_FEATURES, CARGO_ARGS, RUSTFLAGS, ENVIRONMENT, NO_DEFAULT_LIBRARIES an
         "${arg_NO_DEFAULT_LIBRARIES}")
     set(script "${state}/targets.cmake")
     message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
-    _vandrel_run_tool(tool_output "${manifest}" "${root}" gen-cmake
+    _vandrel_generate_script(tool_output "${manifest}" "${root}" "${state}" "${script}"
         --target "${triple}" --cargo-version "${toolchain_version}"
-        ${configuration_options} ${import_options} -o "${script}")
+        ${configuration_options} ${import_options})
     if(tool_output MATCHES "WARNING: ")
         message(WARNING "Vandrel: the Rust target ${triple} was not recognized; "
             "its static libraries get no default system libraries.")
@@ -502,7 +555,7 @@ NO_DEFAULT_FEATURES, CARGO_ARGS, RUSTFLAGS, ENVIRONMENT, NO_DEFAULT_LIBRARIES an
     if(arg_NO_DEFAULT_LIBRARIES)
         set(_vandrel_import_native_libraries FALSE)
     endif()
-    foreach(record IN ITEMS libraries packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
         set(_vandrel_import_${record} "")
     endforeach()
     include("${script}")
@@ -514,17 +567,19 @@ NO_DEFAULT_FEATURES, CARGO_ARGS, RUSTFLAGS, ENVIRONMENT, NO_DEFAULT_LIBRARIES an
     _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}")
     _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
 
-    _vandrel_cargo_options(cargo_options "${arg_PROFILE}" "${arg_FEATURES}" "${arg_ALL_FEATURES}"
+    _vandrel_option_entries(options "${arg_FEATURES}" "${arg_ALL_FEATURES}"
         "${arg_NO_DEFAULT_FEATURES}" "${arg_RUSTFLAGS}" ${arg_CARGO_ARGS})
+    _vandrel_common_entries(common "${root}" "${manifest}" "${_vandrel_import_config_state}"
+        "${triple}" "${options}" ${arg_ENVIRONMENT})
+    _vandrel_import_name(name "${manifest}" "${arg_CRATES}" "${arg_TARGET}" "${triple}")
     set(all ALL)
     if(arg_EXCLUDE_FROM_ALL)
         set(all "")
     endif()
-    _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} STATE "${state}"
-        ROOT "${root}" MANIFEST "${manifest}" PROFILE "${arg_PROFILE}" TRIPLE "${triple}"
-        CARGO_OPTIONS ${cargo_options} ENVIRONMENT ${arg_ENVIRONMENT}
-        MANIFESTS "${_vandrel_import_manifests}" PACKAGES ${_vandrel_import_packages}
-        ARTIFACTS ${_vandrel_import_artifacts})
+    _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} NAME "${name}"
+        STATE "${state}" ROOT "${root}" PROFILE "${arg_PROFILE}" COMMON "${common}"
+        PACKAGE_ENTRIES "${_vandrel_import_package_entries}"
+        MANIFESTS "${_vandrel_import_manifests}" ARTIFACTS ${_vandrel_import_artifacts})
     _vandrel_add_configure_depends("${root}/Cargo.toml\n${root}/Cargo.lock\n${manifest}\n"
         "${_vandrel_import_manifests}")
 endfunction()
@@ -532,7 +587,7 @@ endfunction()
 #[[
 Internal: called by the script that `vandrel gen-cmake` writes, once for each imported
 Rust target, after that target's declarations.  Creates `cargo-build_<TARGET>` and records
-the target's package, manifest and files for the import's one cargo step, which
+the target's package, its manifest's folder and its files for the import's one cargo step, which
 vandrel_import_crate() creates after the script; every `cargo-build_<TARGET>` of the import
 depends on that step's driver target.  Gives the target's CMake targets the property
 VANDREL_OUT_DIR and a static library the native libraries that the cargo step finds.
@@ -564,20 +619,35 @@ function(_add_cargo_build)
     endif()
     _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}"
         "${_vandrel_import_config_state}" "${_vandrel_import_native_libraries}")
-    add_custom_target("cargo-build_${name}")
+    # An interface library: it builds nothing itself, and a target that depends on it depends on
+    # the driver in its place, with no build rules of its own to visit in every build.
+    add_library("cargo-build_${name}" INTERFACE)
     add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
 
-    list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
     # The parsed value keeps a semicolon of the path escaped.
     string(REPLACE "\\;" ";" manifest "${arg_MANIFEST_PATH}")
-    # Lines, not a list: a path may hold a semicolon or a bracket.
-    string(APPEND _vandrel_import_manifests "${manifest}\n")
+    if(NOT arg_PACKAGE IN_LIST _vandrel_import_packages)
+        list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
+        # Lines, not a list: a path may hold a semicolon or a bracket.
+        string(APPEND _vandrel_import_manifests "${manifest}\n")
+        cmake_path(GET manifest PARENT_PATH package_dir)
+        _vandrel_plan_path(package_dir package_dir "${package_dir}")
+        string(APPEND _vandrel_import_package_entries "package ${arg_PACKAGE}\n${package_dir}")
+        # For the test step of the package.
+        set_property(GLOBAL PROPERTY "_VANDREL_PACKAGE_ENTRIES_${arg_PACKAGE}"
+            "package ${arg_PACKAGE}\n${package_dir}")
+    endif()
+    # The static library comes first; the files of a cdylib follow it.
+    set(file_kind "${kind}")
     foreach(file IN LISTS arg_BYPRODUCTS)
-        list(APPEND _vandrel_import_artifacts "${name}|${kind}|${arg_PACKAGE}|${file}")
+        list(APPEND _vandrel_import_artifacts "${name}|${file_kind}|${arg_PACKAGE}|${file}")
+        if(TARGET "${name}-shared")
+            set(file_kind shared)
+        endif()
     endforeach()
     _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${manifest}"
         "${_vandrel_import_driver}")
-    foreach(record IN ITEMS libraries packages manifests artifacts)
+    foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()
 endfunction()

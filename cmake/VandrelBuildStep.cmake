@@ -1,6 +1,7 @@
 # Internal part of the Vandrel module: the configure side of an import's cargo step (the one
-# build command per configuration, its plan, stamp and depfile, the cargo configuration the
-# module writes) and the properties of the imported targets.  Included by Vandrel.cmake.
+# build command per configuration, which runs `vandrel-step cargo` with the plan written here,
+# its stamp and depfile, the cargo configuration the module writes) and the properties of the
+# imported targets.  Included by Vandrel.cmake.
 
 include_guard(GLOBAL)
 
@@ -81,8 +82,10 @@ function(_vandrel_driver_name out_var state)
     set(${out_var} "vandrel-cargo_${name}-${hash}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the folder of the import's state for the configuration being built.
+# Sets `out_var` to the folder of the import's state for the configuration being built, as text
+# for generator-expression contexts (plans, commands, properties).
 function(_vandrel_config_state out_var state)
+    _vandrel_genex_literal(state "${state}")
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
     if(multi_config)
         string(APPEND state "/$<CONFIG>")
@@ -90,15 +93,11 @@ function(_vandrel_config_state out_var state)
     set(${out_var} "${state}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the options of the import's `cargo build` after its package selection: the
-# profile, the features, RUSTFLAGS added to the workspace's own `build.rustflags`, and ARGN.
-function(_vandrel_cargo_options out_var profile features all_features no_default_features
-        rustflags)
-    _vandrel_profile_selection(options profile_dir "${profile}")
-    if(features)
-        list(JOIN features "," features)
-        list(APPEND options --features "${features}")
-    endif()
+# Sets `out_var` to the plan entries of the import's cargo command after its package selection:
+# `feature` for each of `features`, and `option` for --all-features, --no-default-features,
+# RUSTFLAGS (added to the workspace's own `build.rustflags`) and ARGN.
+function(_vandrel_option_entries out_var features all_features no_default_features rustflags)
+    set(options "")
     if(all_features)
         list(APPEND options --all-features)
     endif()
@@ -110,166 +109,216 @@ function(_vandrel_cargo_options out_var profile features all_features no_default
         # Arrays from several configuration sources are joined: these come after the workspace's.
         list(APPEND options --config "build.rustflags = ${array}")
     endif()
-    list(APPEND options ${ARGN})
-    set(${out_var} "${options}" PARENT_SCOPE)
+    set(text "")
+    foreach(feature IN LISTS features)
+        _vandrel_plan_entry(entry feature "${feature}")
+        string(APPEND text "${entry}")
+    endforeach()
+    foreach(option IN LISTS options ARGN)
+        _vandrel_plan_entry(entry option "${option}")
+        string(APPEND text "${entry}")
+    endforeach()
+    set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Creates the target DRIVER (part of ALL when ALL is given), which runs the import's one cargo
-# build of PACKAGES with CARGO_OPTIONS and ENVIRONMENT and copies ARTIFACTS (records
-# `<rust target>|<kind>|<package>|<file>`) next to the imported targets.  Where the generator
-# reads a DEPFILE, the step runs only when a Rust input changed: its stamp depends on the
-# sources in cargo's dep-info files, on the MANIFESTS and the files cargo reads besides them,
-# and on the step's own plan, which holds every option.
+# Creates the target DRIVER (part of ALL when ALL is given), which runs the cargo step of the
+# import called NAME, whose state lies in STATE: `vandrel-step cargo` with the plan it writes
+# here for each configuration.  COMMON holds the plan entries that the import's steps share,
+# PACKAGE_ENTRIES the imported packages' records, MANIFESTS their manifests (lines), and
+# ARTIFACTS the records `<rust target>|<kind>|<package>|<file>` of the files placed next to the
+# imported targets.  Where the generator reads a DEPFILE, the step runs only when one of its
+# inputs changed.
 function(_vandrel_add_cargo_step)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL" "DRIVER;STATE;ROOT;MANIFEST;PROFILE;TRIPLE"
-        "CARGO_OPTIONS;ENVIRONMENT;PACKAGES;MANIFESTS;ARTIFACTS")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL"
+        "DRIVER;NAME;STATE;ROOT;PROFILE;COMMON;PACKAGE_ENTRIES;MANIFESTS" "ARTIFACTS")
+    foreach(value IN ITEMS STATE ROOT COMMON PACKAGE_ENTRIES MANIFESTS)
+        # The parsed value keeps a semicolon of a path escaped.
+        string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
+    endforeach()
     _vandrel_config_state(config_state "${arg_STATE}")
-    set(destination "${CMAKE_CURRENT_BINARY_DIR}")
+    _vandrel_genex_literal(destination "${CMAKE_CURRENT_BINARY_DIR}")
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
     if(multi_config)
         string(APPEND destination "/$<CONFIG>")
     endif()
+    _vandrel_artifact_entries(artifact_entries byproducts "${destination}" "${config_state}"
+        ${arg_ARTIFACTS})
+    set(plan "${config_state}/cargo-step.plan")
+    set(stamp "${config_state}/cargo.stamp")
+    _vandrel_profile_entries(profile "${arg_PROFILE}")
+    _vandrel_step_inputs(inputs "${arg_ROOT}" "${arg_MANIFESTS}")
+    _vandrel_stamp_depfile(depfile depfile_entries "${stamp}")
+    string(CONCAT text
+        "# The cargo step of one import in one configuration, which `vandrel-step cargo` reads.\n"
+        "${arg_COMMON}${profile}state ${config_state}\n${depfile_entries}"
+        "${inputs}input ${config_state}/.cargo/config\ninput ${plan}\n"
+        "destination ${destination}\n")
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+        # Makefiles know nothing of byproducts: there the placed files are inputs of the stamp
+        # too, so that a deleted one is made again.
+        string(APPEND text "makefile 1\n")
+    endif()
+    if(NOT VANDREL_RUSTC_WRAPPER STREQUAL "")
+        _vandrel_plan_path(wrapper rustc_wrapper "${VANDREL_RUSTC_WRAPPER}")
+        string(APPEND text "${wrapper}")
+    endif()
+    file(GENERATE OUTPUT "${plan}" CONTENT "${text}${arg_PACKAGE_ENTRIES}${artifact_entries}")
+
+    _vandrel_add_step(DRIVER "${arg_DRIVER}" ALL "${arg_ALL}" STAMP "${stamp}" DEPFILE "${depfile}"
+        COMMAND cargo PLAN "${plan}" BYPRODUCTS "${byproducts}"
+        COMMENT "Building the Rust targets of ${arg_NAME} with cargo")
+    _vandrel_record_import("${arg_DRIVER}" ALL "${arg_ALL}" STATE "${arg_STATE}"
+        CONFIG_STATE "${config_state}" ROOT "${arg_ROOT}" COMMON "${arg_COMMON}"
+        PROFILE_ENTRIES "${profile}" STAMP "${stamp}"
+        INPUTS "${inputs}input ${config_state}/.cargo/config\n")
+endfunction()
+
+# Sets `entries_var` to the plan records of the artifacts in ARGN (records
+# `<rust target>|<kind>|<package>|<file>`) and `byproducts_var` to what the step writes for them,
+# a path a line (a list cannot hold one with a semicolon or a bracket): the placed files in
+# `destination` and, for a static library, its linker script in `config_state`.
+function(_vandrel_artifact_entries entries_var byproducts_var destination config_state)
+    set(entries "")
     set(byproducts "")
-    foreach(artifact IN LISTS arg_ARTIFACTS)
-        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|][^|]*[|](.*)$" artifact "${artifact}")
-        list(APPEND byproducts "${destination}/${CMAKE_MATCH_3}")
+    foreach(artifact IN LISTS ARGN)
+        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|](.*)$" artifact "${artifact}")
+        string(APPEND entries "artifact ${CMAKE_MATCH_1}\nkind ${CMAKE_MATCH_2}\n"
+            "artifact_package ${CMAKE_MATCH_3}\nfile ${CMAKE_MATCH_4}\n")
+        string(APPEND byproducts "${destination}/${CMAKE_MATCH_4}\n")
         if(CMAKE_MATCH_2 STREQUAL "static")
-            list(APPEND byproducts "${config_state}/native/${CMAKE_MATCH_1}.ld")
+            string(APPEND byproducts "${config_state}/native/${CMAKE_MATCH_1}.ld\n")
         endif()
     endforeach()
-    list(REMOVE_DUPLICATES byproducts)
-    set(packages ${arg_PACKAGES})
-    list(REMOVE_DUPLICATES packages)
-    list(TRANSFORM packages PREPEND "--package\n")
-    list(JOIN packages "\n" packages)
-    _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
-    _vandrel_lines(options ${arg_CARGO_OPTIONS})
-    _vandrel_cross_environment(cross_environment "${arg_TRIPLE}" "${arg_ROOT}")
-    _vandrel_cargo_environment(environment ${arg_ENVIRONMENT})
-    string(PREPEND environment "${cross_environment}")
-    _vandrel_step_inputs(inputs "${arg_ROOT}")
-    set(plan "${config_state}/cargo-step.cmake")
-    set(stamp "${config_state}/cargo.stamp")
-    set(depfile "${stamp}.d")
-    # Values one to a line, between brackets: paths may hold semicolons and brackets, and
-    # file(GENERATE) evaluates the generator expressions in the options.
-    string(CONCAT text
-        "set(root [==[${arg_ROOT}]==])\n"
-        "set(command [==[${VANDREL_CARGO}\nbuild\n--config\n${config_state}/.cargo/config\n"
-        "--manifest-path\n${arg_MANIFEST}\n--target\n${arg_TRIPLE}\n"
-        "--message-format\njson-render-diagnostics\n${packages}\n${options}]==])\n"
-        "set(environment [==[${environment}]==])\n"
-        "set(artifact_dir [==[${arg_STATE}/target/${arg_TRIPLE}/${profile_dir}]==])\n"
-        "set(destination [==[${destination}]==])\n"
-        "set(config_state [==[${config_state}]==])\n"
-        "set(artifacts [==[${arg_ARTIFACTS}]==])\n"
-        "set(inputs [==[${inputs}${arg_MANIFESTS}${plan}\n${config_state}/.cargo/config]==])\n")
-    _vandrel_stamp_depfile(depfile depfile_line "${stamp}")
-    string(APPEND text "${depfile_line}")
-    if(CMAKE_GENERATOR MATCHES "Makefiles")
-        # Makefiles know nothing of byproducts: there the copies are inputs of the stamp too, so
-        # that a deleted copy is made again.
-        string(APPEND text "set(copies_are_inputs TRUE)\n")
-    endif()
-    file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
+    set(${entries_var} "${entries}" PARENT_SCOPE)
+    set(${byproducts_var} "${byproducts}" PARENT_SCOPE)
+endfunction()
 
-    cmake_path(GET arg_ROOT FILENAME workspace)
-    _vandrel_add_step(DRIVER "${arg_DRIVER}" ALL "${arg_ALL}" STAMP "${stamp}" DEPFILE "${depfile}"
-        PLAN "${plan}" SCRIPT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelCargoStep.cmake"
-        BYPRODUCTS ${byproducts} COMMENT "Building the Rust targets of ${workspace} with cargo")
-    _vandrel_record_import("${arg_DRIVER}" ALL "${arg_ALL}" STATE "${arg_STATE}"
-        CONFIG_STATE "${config_state}" ROOT "${arg_ROOT}" MANIFEST "${arg_MANIFEST}"
-        TRIPLE "${arg_TRIPLE}" PROFILE "${arg_PROFILE}" CARGO_OPTIONS ${arg_CARGO_OPTIONS}
-        ENVIRONMENT "${environment}"
-        INPUTS "${inputs}${arg_MANIFESTS}${config_state}/.cargo/config\n")
+# Sets `out_var` to the name of an import in its step's message, which tells two imports of one
+# workspace apart: its CRATES, else the folder name of its `manifest`; with the Rust target when
+# its TARGET chose one.
+function(_vandrel_import_name out_var manifest crates target triple)
+    if(crates)
+        list(JOIN crates ", " name)
+    else()
+        cmake_path(GET manifest PARENT_PATH folder)
+        cmake_path(GET folder FILENAME name)
+    endif()
+    if(NOT target STREQUAL "")
+        string(APPEND name " for ${triple}")
+    endif()
+    set(${out_var} "${name}" PARENT_SCOPE)
+endfunction()
+
+# Sets `out_var` to the plan entries that every step of an import shares: where and which cargo
+# runs, for which manifest, configuration and target, then OPTIONS (from _vandrel_option_entries)
+# and the environment: the rustc beside cargo (a cargo that is not the first on the PATH would
+# otherwise run whichever rustc is), VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, what a cross build
+# gives the build scripts, then the import's ENVIRONMENT in ARGN.
+function(_vandrel_common_entries out_var root manifest config_state triple options)
+    _vandrel_plan_path(paths root "${root}")
+    _vandrel_plan_path(cargo cargo "${VANDREL_CARGO}")
+    _vandrel_plan_path(manifest manifest "${manifest}")
+    set(environment "")
+    _vandrel_rustc_setting(rustc)
+    if(rustc)
+        _vandrel_plan_path(environment env "${rustc}")
+    endif()
+    _vandrel_rustc_wrapper_environment(wrapper)
+    _vandrel_cross_environment(cross "${triple}" "${root}")
+    _vandrel_genex_literal(variables "${wrapper}${cross}")
+    string(REGEX REPLACE "([^\n]+)\n" "env \\1\n" variables "${variables}")
+    string(APPEND environment "${variables}")
+    foreach(variable IN LISTS ARGN)
+        _vandrel_plan_entry(entry env "${variable}")
+        string(APPEND environment "${entry}")
+    endforeach()
+    string(CONCAT text "${paths}${cargo}${manifest}cargo_config ${config_state}/.cargo/config\n"
+        "target ${triple}\n${options}${environment}")
+    set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
 # Sets `depfile_var` to the DEPFILE argument of the step whose stamp is `stamp`, and
-# `plan_line_var` to the plan's line that tells the step how to name the stamp in it.  Ninja
-# reads the depfile as the step writes it (see _vandrel_add_stamp_command), and expects it to
-# name the stamp as build.ninja does.
-function(_vandrel_stamp_depfile depfile_var plan_line_var stamp)
+# `entries_var` to the plan entries that tell the step how to name the stamp and its inputs in
+# it.  Ninja reads the depfile as the step writes it (see _vandrel_add_stamp_command), and
+# expects it to name the stamp, and the files below the top build folder, as build.ninja does.
+function(_vandrel_stamp_depfile depfile_var entries_var stamp)
     set(${depfile_var} "${stamp}.d" PARENT_SCOPE)
-    set(${plan_line_var} "" PARENT_SCOPE)
+    set(${entries_var} "depfile_target ${stamp}\n" PARENT_SCOPE)
     if(CMAKE_GENERATOR MATCHES "Ninja")
-        cmake_path(RELATIVE_PATH stamp BASE_DIRECTORY "${CMAKE_BINARY_DIR}"
-            OUTPUT_VARIABLE depfile_target)
+        _vandrel_genex_literal(top "${CMAKE_BINARY_DIR}")
+        set(depfile_target "${stamp}")
+        string(LENGTH "${top}/" top_length)
+        string(SUBSTRING "${stamp}" 0 ${top_length} stamp_start)
+        # A binary folder outside the top one keeps its absolute name.
+        if(stamp_start STREQUAL "${top}/")
+            string(SUBSTRING "${stamp}" ${top_length} -1 depfile_target)
+        endif()
         set(${depfile_var} "${depfile_target}.d" PARENT_SCOPE)
-        set(${plan_line_var} "set(depfile_target [==[${depfile_target}]==])\n" PARENT_SCOPE)
+        set(${entries_var} "depfile_target ${depfile_target}\ntop_build_dir ${top}\n"
+            PARENT_SCOPE)
     endif()
 endfunction()
 
-# Creates the target DRIVER (part of `all` when ALL is true), which runs the build step SCRIPT
-# with `-DPLAN=<PLAN>`.  Where the generator reads a DEPFILE, the step runs only when something
-# in DEPFILE, which the step writes, has changed, or STAMP is missing.
+# Creates the target DRIVER (part of `all` when ALL is true), which runs
+# `vandrel-step <COMMAND> <PLAN>` with the BYPRODUCTS, paths one to a line.  Where the generator
+# reads a DEPFILE, the step runs only when something in DEPFILE, which the step writes, has
+# changed, or STAMP is missing.  No path goes through a list, which cannot hold one with a
+# semicolon or an unbalanced bracket: the command's arguments are bracket arguments of code.
 function(_vandrel_add_step)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "DRIVER;ALL;STAMP;DEPFILE;PLAN;SCRIPT;COMMENT"
-        "BYPRODUCTS")
-    set(step_command COMMAND "${CMAKE_COMMAND}" "-DPLAN=${arg_PLAN}" -P "${arg_SCRIPT}")
-    set(common_options
-        BYPRODUCTS ${arg_BYPRODUCTS}
-        # The console pool: cargo's progress and colours reach the terminal while other jobs run.
-        USES_TERMINAL
-        COMMENT "${arg_COMMENT}"
-        VERBATIM)
+    cmake_parse_arguments(PARSE_ARGV 0 arg ""
+        "DRIVER;ALL;STAMP;DEPFILE;COMMAND;PLAN;COMMENT;BYPRODUCTS" "")
+    foreach(value IN ITEMS STAMP DEPFILE PLAN BYPRODUCTS)
+        string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
+    endforeach()
+    _vandrel_genex_literal(program "${VANDREL_STEP_EXECUTABLE}")
+    _vandrel_bracket_arguments(command "${program}\n${arg_COMMAND}\n${arg_PLAN}\n")
+    _vandrel_bracket_arguments(byproducts "${arg_BYPRODUCTS}")
+    if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.26)
+        # Where COMMENT takes generator expressions: a workspace may be named like one.
+        _vandrel_genex_literal(arg_COMMENT "${arg_COMMENT}")
+    endif()
+    _vandrel_bracket_arguments(comment "${arg_COMMENT}\n")
+    # The console pool: cargo's progress and colours reach the terminal while other jobs run.
+    set(options "COMMAND${command} BYPRODUCTS${byproducts} USES_TERMINAL COMMENT${comment} VERBATIM")
     set(all "")
     if(arg_ALL)
         set(all ALL)
     endif()
     _vandrel_generator_reads_depfile(depfile_supported)
     if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
-        _vandrel_add_stamp_command("${arg_STAMP}" "${arg_DEPFILE}" ${step_command}
-            ${common_options})
-        add_custom_target("${arg_DRIVER}" ${all} DEPENDS "${arg_STAMP}")
+        _vandrel_bracket_arguments(stamp "${arg_STAMP}\n")
+        _vandrel_bracket_arguments(depfile "${arg_DEPFILE}\n")
+        _vandrel_add_stamp_command("OUTPUT${stamp} DEPFILE${depfile} ${options}")
+        # The stamp as a source, not in DEPENDS: CMake 3.25 cannot generate a custom target that
+        # depends on a command's output in a build folder with an unbalanced bracket.
+        add_custom_target("${arg_DRIVER}" ${all} SOURCES "${arg_STAMP}")
     else()
-        add_custom_target("${arg_DRIVER}" ${all} ${step_command} ${common_options})
+        cmake_language(EVAL CODE "add_custom_target([==[${arg_DRIVER}]==] ${all} ${options})")
     endif()
 endfunction()
 
-# Adds the custom command that makes `stamp`, with the command and options in ARGN and the
-# depfile `depfile`.  CMake rewrites a depfile for Ninja in a way that loses a `$` in a path;
-# Ninja reads the file as the cargo step writes it, which keeps it, so this command is created
-# under the policy that leaves the depfile alone.  Ninja then takes a relative `depfile` from
-# the top build folder, which keeps a `$` above it out of build.ninja.
+# Adds the custom command with `arguments`, CMake code that names its stamp and its depfile.
+# CMake rewrites a depfile for Ninja in a way that loses a `$` in a path; Ninja reads the file as
+# `vandrel-step` writes it, which keeps it, so this command is created under the policy that
+# leaves the depfile alone.  Ninja then takes a relative depfile from the top build folder, which
+# keeps a `$` above it out of build.ninja.
 cmake_policy(PUSH)
 cmake_policy(SET CMP0116 OLD)
-function(_vandrel_add_stamp_command stamp depfile)
-    add_custom_command(OUTPUT "${stamp}" DEPFILE "${depfile}" ${ARGN})
+function(_vandrel_add_stamp_command arguments)
+    cmake_language(EVAL CODE "add_custom_command(${arguments})")
 endfunction()
 cmake_policy(POP)
 
-# Sets `out_var` to the arguments after it, one to a line.
-function(_vandrel_lines out_var)
-    set(text "")
-    foreach(index RANGE 1 ${ARGC})
-        if(index LESS ARGC)
-            string(APPEND text "${ARGV${index}}\n")
-        endif()
-    endforeach()
-    set(${out_var} "${text}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the files, besides the sources and the imported packages' manifests, that
-# decide what cargo builds, one to a line: the workspace's manifest and lock file, and its cargo
-# configuration and toolchain files that exist.
-function(_vandrel_step_inputs out_var root)
-    set(inputs "${root}/Cargo.toml\n${root}/Cargo.lock\n")
-    foreach(file IN ITEMS .cargo/config.toml .cargo/config rust-toolchain.toml rust-toolchain)
-        if(EXISTS "${root}/${file}")
-            string(APPEND inputs "${root}/${file}\n")
-        endif()
-    endforeach()
-    set(${out_var} "${inputs}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the environment of the cargo step, NAME=value one to a line: the rustc beside
-# cargo, VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, then the import's ENVIRONMENT in ARGN.
-function(_vandrel_cargo_environment out_var)
-    _vandrel_rustc_setting(rustc)
-    _vandrel_lines(rustc ${rustc})
-    _vandrel_rustc_wrapper_environment(wrapper)
-    _vandrel_lines(variables ${ARGN})
-    set(${out_var} "${rustc}${wrapper}${variables}" PARENT_SCOPE)
+# Sets `out_var` to the `input` entries of the files that decide what cargo builds and that the
+# module knows (`vandrel-step` adds the sources, cargo's configuration and toolchain files and the
+# manifests of the path packages that cargo built): the workspace's manifest and lock file and
+# the imported packages' manifests, the lines of `manifests`.
+function(_vandrel_step_inputs out_var root manifests)
+    _vandrel_plan_path(manifest input "${root}/Cargo.toml")
+    _vandrel_plan_path(lock input "${root}/Cargo.lock")
+    _vandrel_genex_literal(manifests "${manifests}")
+    string(REGEX REPLACE "([^\n]+)\n" "input \\1\n" manifests "${manifests}")
+    set(${out_var} "${manifest}${lock}${manifests}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to whether this generator takes a DEPFILE for custom commands.
@@ -281,27 +330,27 @@ function(_vandrel_generator_reads_depfile out_var)
     endif()
 endfunction()
 
-# Sets `args_var` to cargo's profile options and `dir_var` to the folder below
-# `<target-dir>/<triple>` that the profile writes to, as generator expressions when the
-# profile depends on the configuration.
-function(_vandrel_profile_selection args_var dir_var profile)
+# Sets `out_var` to the plan entries of the cargo profile: `profile_option` for cargo's profile
+# options and `profile_dir` for the folder below `<target-dir>/<triple>` that the profile writes
+# to, as generator expressions when the profile depends on the configuration.
+function(_vandrel_profile_entries out_var profile)
     if(profile STREQUAL "")
-        set(${args_var} "$<$<NOT:$<CONFIG:Debug>>:--release>" PARENT_SCOPE)
-        set(${dir_var} "$<IF:$<CONFIG:Debug>,debug,release>" PARENT_SCOPE)
+        set(${out_var} "$<$<NOT:$<CONFIG:Debug>>:profile_option --release\n>\
+profile_dir $<IF:$<CONFIG:Debug>,debug,release>\n" PARENT_SCOPE)
         return()
     endif()
-    set(${args_var} --profile "${profile}" PARENT_SCOPE)
+    set(dir "${profile}")
     if(profile STREQUAL "dev" OR profile STREQUAL "test")
-        set(${dir_var} debug PARENT_SCOPE)
+        set(dir debug)
     elseif(profile STREQUAL "bench")
-        set(${dir_var} release PARENT_SCOPE)
-    else()
-        set(${dir_var} "${profile}" PARENT_SCOPE)
+        set(dir release)
     endif()
+    set(${out_var} "profile_option --profile\nprofile_option ${profile}\nprofile_dir ${dir}\n"
+        PARENT_SCOPE)
 endfunction()
 
 # Writes `.cargo/config` into each configuration folder below `state` and sets `args_var` to
-# the gen-cmake options that name those folders.
+# the gen-cmake options that name those folders below the configuration root `state`.
 function(_vandrel_write_cargo_configs args_var state toolchain_version cross_settings)
     _vandrel_toml_string(target_dir_toml "${state}/target")
     set(settings "target-dir = ${target_dir_toml}\n")
@@ -318,7 +367,8 @@ function(_vandrel_write_cargo_configs args_var state toolchain_version cross_set
         endif()
     endif()
 
-    set(args --configuration-root "${state}")
+    # No path among them: a list cannot hold one with a semicolon or an unbalanced bracket.
+    set(args "")
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
     if(multi_config)
         if(NOT CMAKE_CONFIGURATION_TYPES)
@@ -352,24 +402,4 @@ function(_vandrel_write_cargo_config folder config settings)
         "${settings}")
     # Rewritten only when it changes.
     file(CONFIGURE OUTPUT "${folder}/.cargo/config" CONTENT "@_vandrel_cargo_config@" @ONLY)
-endfunction()
-
-# Sets `out_var` to the arguments after it as a TOML array of strings.
-function(_vandrel_toml_array out_var)
-    set(array "")
-    foreach(index RANGE 1 ${ARGC})
-        if(index LESS ARGC)
-            _vandrel_toml_string(item "${ARGV${index}}")
-            list(APPEND array "${item}")
-        endif()
-    endforeach()
-    list(JOIN array ", " array)
-    set(${out_var} "[${array}]" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to `text` as a TOML basic string.
-function(_vandrel_toml_string out_var text)
-    string(REPLACE "\\" "\\\\" text "${text}")
-    string(REPLACE "\"" "\\\"" text "${text}")
-    set(${out_var} "\"${text}\"" PARENT_SCOPE)
 endfunction()

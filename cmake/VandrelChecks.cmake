@@ -4,13 +4,44 @@
 
 include_guard(GLOBAL)
 
-# Fails when the current build folder holds a character that CMake cannot name in a build step.
-function(_vandrel_check_build_folder)
-    if(CMAKE_CURRENT_BINARY_DIR MATCHES "[#\n\\]")
-        message(FATAL_ERROR "Vandrel: the build folder ${CMAKE_CURRENT_BINARY_DIR} "
-            "holds a '#', a backslash or a line break, which CMake cannot name in a build step; "
-            "build in a folder without them.")
+# Fails when `path`, the import's `what` ("build folder", "source folder" or "workspace"), holds
+# a character that the build cannot name, naming the path and the character: a line break in
+# any of them, since the plans of the build steps hold a path a line; in a build folder also
+# what CMake refuses in the output of a build step (`#`, `<`, `>`) or reads otherwise (a
+# backslash as a folder separator, `;` as a list separator), what Ninja and Make read as a
+# variable (`$(`), and what cargo cannot build in, as its target folder lies there (`:`, which
+# it joins the library search path with, and `%`, on which the link of a build script fails).
+function(_vandrel_check_path what path)
+    set(found "")
+    if(path MATCHES "[\n\r]")
+        set(found "a line break, which the plans of the build steps cannot hold")
+    elseif(NOT what STREQUAL "build folder")
+    elseif(path MATCHES "[#<>]")
+        set(found "'${CMAKE_MATCH_0}', which CMake refuses in the output of a build step")
+    elseif(path MATCHES "[\\]")
+        set(found "a backslash, which CMake takes for a folder separator")
+    elseif(path MATCHES ";")
+        set(found "';', which CMake takes for a list separator")
+    elseif(path MATCHES "[$][(]")
+        set(found "'$(', which Ninja and Make read as a variable")
+    elseif(path MATCHES "[:%]")
+        set(found "'${CMAKE_MATCH_0}', which cargo cannot build in")
     endif()
+    if(found)
+        message(FATAL_ERROR "Vandrel: the ${what} ${path} holds ${found}; use a path "
+            "without it.")
+    endif()
+endfunction()
+
+# Fails when a value in ARGN, given to `keyword` of `command`, holds a line break, which the plans
+# of the build steps cannot hold.
+function(_vandrel_check_values command keyword)
+    foreach(value IN LISTS ARGN)
+        if(value MATCHES "[\n\r]")
+            message(FATAL_ERROR "Vandrel: ${command}: ${keyword} holds a line break in "
+                "'${value}', which the plans of the build steps cannot hold.")
+        endif()
+    endforeach()
 endfunction()
 
 # Fails when a command's parsed arguments hold `unparsed` ones, which it does not take (it takes
@@ -135,9 +166,13 @@ endfunction()
 
 # Makes a change of the files in the lines of `files` and `more_files`, where they exist, run the
 # configure step again.  A path that CMake's lists cannot hold (with a semicolon or a bracket) is
-# left to the cargo step's own dependencies.
+# left to the cargo step's own dependencies, as is, with Makefiles, one with a `${`, which CMake
+# writes into its own script of the build's inputs as a variable reference.
 function(_vandrel_add_configure_depends files more_files)
     string(REGEX REPLACE "[^\n]*[][;][^\n]*\n" "" files "${files}${more_files}")
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+        string(REGEX REPLACE "[^\n]*[$][{][^\n]*\n" "" files "${files}")
+    endif()
     string(REPLACE "\n" ";" files "${files}")
     list(REMOVE_DUPLICATES files)
     foreach(file IN LISTS files)

@@ -4,9 +4,9 @@
 #
 # An import is known by its driver target, the one that runs its cargo step; the driver carries
 # the import's settings as properties, and the global property _VANDREL_DRIVERS lists every
-# driver.  A Rust target is known by its `cargo-build_<name>` target, whose properties name its
-# driver, kind (static, shared or executable, as in the cargo step's records), package and the
-# package's manifest.
+# driver.  A Rust target is known by its `cargo-build_<name>` interface library, whose properties
+# name its driver, kind (static, shared or executable, as in the cargo plan's records), package
+# and the package's manifest.
 include_guard(GLOBAL)
 
 # Called by _add_cargo_build for each Rust target of the import being declared.
@@ -34,31 +34,17 @@ function(_vandrel_rust_target prefix name command)
 endfunction()
 
 # Called by _vandrel_add_cargo_step once the driver exists: keeps the import's settings on the
-# driver.  CARGO_OPTIONS begin with the profile selection of PROFILE, which is kept apart, so that
-# a test build can choose another profile.  ENVIRONMENT (NAME=value) and INPUTS are lines.
+# driver, for the test step: the plan entries that its steps share (COMMON), those of its
+# profile (PROFILE_ENTRIES), which a test build may replace, and the `input` entries (INPUTS) of
+# the files that decide what cargo builds; STAMP is its cargo step's stamp.
 function(_vandrel_record_import driver)
-    set(values ALL STATE CONFIG_STATE ROOT MANIFEST TRIPLE PROFILE ENVIRONMENT INPUTS)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "${values}" CARGO_OPTIONS)
+    set(values ALL STATE CONFIG_STATE ROOT COMMON PROFILE_ENTRIES STAMP INPUTS)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "${values}" "")
     foreach(value IN LISTS values)
         # The parsed value keeps a semicolon of a path escaped.
         string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
+        set_property(TARGET "${driver}" PROPERTY "_VANDREL_${value}" "${arg_${value}}")
     endforeach()
-    _vandrel_profile_selection(profile_options profile_dir "${arg_PROFILE}")
-    set(other_options "${arg_CARGO_OPTIONS}")
-    foreach(option IN LISTS profile_options)
-        list(POP_FRONT other_options)
-    endforeach()
-    set_target_properties("${driver}" PROPERTIES
-        _VANDREL_STATE "${arg_STATE}"
-        _VANDREL_CONFIG_STATE "${arg_CONFIG_STATE}"
-        _VANDREL_ROOT "${arg_ROOT}"
-        _VANDREL_MANIFEST "${arg_MANIFEST}"
-        _VANDREL_TRIPLE "${arg_TRIPLE}"
-        _VANDREL_PROFILE_OPTIONS "${profile_options}"
-        _VANDREL_OTHER_OPTIONS "${other_options}"
-        _VANDREL_ENVIRONMENT "${arg_ENVIRONMENT}"
-        _VANDREL_INPUTS "${arg_INPUTS}"
-        _VANDREL_ALL "${arg_ALL}")
     set_property(GLOBAL APPEND PROPERTY _VANDREL_DRIVERS "${driver}")
     # Once, at the end of the top-level directory, after every call that adds to an import.
     get_property(scheduled GLOBAL PROPERTY _VANDREL_FINISH_SCHEDULED)
@@ -73,6 +59,7 @@ function(_vandrel_finish_imports)
     get_property(drivers GLOBAL PROPERTY _VANDREL_DRIVERS)
     foreach(driver IN LISTS drivers)
         _vandrel_finish_links("${driver}")
+        _vandrel_finish_tests("${driver}")
     endforeach()
     _vandrel_finish_installs()
 endfunction()

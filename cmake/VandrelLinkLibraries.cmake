@@ -3,8 +3,8 @@
 # A Rust static library takes the CMake libraries into its link interface.  A cdylib or a program
 # is linked by rustc, so the cargo step builds it with `cargo rustc ... -- -C link-arg=...`: the
 # link plan that _vandrel_finish_links writes for each configuration names, per Rust target, the
-# arguments and the library files, whose content digest the step adds as a `--cfg`, so that a
-# changed library makes cargo link the Rust target again.
+# arguments and the library files, whose content digest `vandrel-step` adds as a `--cfg`, so
+# that a changed library makes cargo link the Rust target again.
 include_guard(GLOBAL)
 
 function(vandrel_link_libraries rust_target)
@@ -34,10 +34,9 @@ function(vandrel_link_libraries rust_target)
 endfunction()
 
 # Makes the cargo step of `driver` wait for the libraries that its Rust targets link, and writes
-# its link plan, `<config state>/link-plan.cmake`, which VandrelCargoStep.cmake reads: it sets
-# `linked_targets` and, for each of them, `link_package_of_<target>`,
-# `link_selection_of_<target>` (cargo's `--lib` or `--bin <name>`), `link_args_of_<target>`
-# (for rustc) and `link_inputs_of_<target>` (the library files), the last three one to a line.
+# its link plan, `<config state>/link.plan`, which `vandrel-step cargo` reads: a record for each
+# Rust target that links CMake libraries, with rustc's arguments and the files linked.  Keeps
+# each package's records on the driver, for the test step.
 function(_vandrel_finish_links driver)
     get_target_property(libraries "${driver}" _VANDREL_LINK_DEPENDENCIES)
     if(libraries)
@@ -47,7 +46,8 @@ function(_vandrel_finish_links driver)
         endif()
     endif()
     get_target_property(linked "${driver}" _VANDREL_LINKED_TARGETS)
-    set(text "")
+    string(CONCAT text "# The Rust targets of one import that link CMake libraries, which "
+        "`vandrel-step cargo`\n# reads.\n")
     if(linked)
         list(REMOVE_DUPLICATES linked)
         foreach(name IN LISTS linked)
@@ -55,21 +55,27 @@ function(_vandrel_finish_links driver)
             get_target_property(items "${driver}" "_VANDREL_LINK_ITEMS_${name}")
             _vandrel_link_closure(args inputs ignored ${items})
             _vandrel_build_rpath("${driver}" "${name}" ${args})
-            set(selection --lib)
+            set(kind lib)
             if(rust_kind STREQUAL "executable")
-                set(selection "--bin\n${name}")
+                set(kind bin)
             endif()
-            list(JOIN args "\n" args)
-            list(JOIN inputs "\n" inputs)
-            string(APPEND text "list(APPEND linked_targets [==[${name}]==])\n"
-                "set([==[link_package_of_${name}]==] [==[${rust_package}]==])\n"
-                "set([==[link_selection_of_${name}]==] [==[${selection}]==])\n"
-                "set([==[link_args_of_${name}]==] [==[${args}]==])\n"
-                "set([==[link_inputs_of_${name}]==] [==[${inputs}]==])\n")
+            set(record "link_target ${name}\nlink_package ${rust_package}\nlink_kind ${kind}\n")
+            foreach(arg IN LISTS args)
+                _vandrel_plan_entry(entry link_arg "${arg}")
+                string(APPEND record "${entry}")
+            endforeach()
+            foreach(input IN LISTS inputs)
+                _vandrel_plan_entry(entry link_input "${input}")
+                string(APPEND record "${entry}")
+            endforeach()
+            string(APPEND text "${record}")
+            # For the test step of the package, whose test programs link what it links.
+            set_property(TARGET "${driver}" APPEND_STRING
+                PROPERTY "_VANDREL_LINK_RECORDS_${rust_package}" "${record}")
         endforeach()
     endif()
     get_target_property(config_state "${driver}" _VANDREL_CONFIG_STATE)
-    file(GENERATE OUTPUT "${config_state}/link-plan.cmake" CONTENT "${text}")
+    file(GENERATE OUTPUT "${config_state}/link.plan" CONTENT "${text}")
 endfunction()
 
 # Keeps on `driver` the run-time search path that the rustc arguments in ARGN give the Rust

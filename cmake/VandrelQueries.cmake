@@ -59,13 +59,11 @@ function(_vandrel_import_options out_var crates profile no_default_libraries)
     set(${out_var} "${options}" PARENT_SCOPE)
 endfunction()
 
-# Runs the tool for `manifest` in `working_dir` with the arguments after `working_dir`; sets
-# `out_var` to its standard output.  A failure of the tool fails the configure step with the
-# tool's own message.
+# Runs the tool for `manifest` in `working_dir` with the arguments after `working_dir`, which
+# hold no path; sets `out_var` to its standard output.  A failure of the tool fails the
+# configure step with the tool's own message.
 function(_vandrel_run_tool out_var manifest working_dir)
-    list(JOIN ARGN "' '" arguments)
-    message(VERBOSE "Vandrel: running '${VANDREL_EXECUTABLE}' --manifest-path '${manifest}' "
-        "--cargo '${VANDREL_CARGO}' '${arguments}' in ${working_dir}")
+    _vandrel_log_tool_run("${manifest}" "${working_dir}" ${ARGN})
     # The paths stand apart from ARGN: a list cannot hold a path with a semicolon or a bracket.
     execute_process(
         COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
@@ -74,11 +72,39 @@ function(_vandrel_run_tool out_var manifest working_dir)
         RESULT_VARIABLE status
         OUTPUT_VARIABLE output
         ERROR_VARIABLE error)
+    _vandrel_check_tool_status("${manifest}" "${status}" "${error}")
+    set(${out_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Runs the tool's gen-cmake for `manifest` in `root`, with the configuration folders below
+# `state`, into `script`, and the options in ARGN, which hold no path; sets `out_var` to its
+# standard output, and fails as _vandrel_run_tool does.
+function(_vandrel_generate_script out_var manifest root state script)
+    _vandrel_log_tool_run("${manifest}" "${root}" gen-cmake ${ARGN} --configuration-root
+        "${state}" -o "${script}")
+    execute_process(
+        COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
+            gen-cmake ${ARGN} --configuration-root "${state}" -o "${script}"
+        WORKING_DIRECTORY "${root}"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE error)
+    _vandrel_check_tool_status("${manifest}" "${status}" "${error}")
+    set(${out_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+function(_vandrel_log_tool_run manifest working_dir)
+    list(JOIN ARGN "' '" arguments)
+    message(VERBOSE "Vandrel: running '${VANDREL_EXECUTABLE}' --manifest-path '${manifest}' "
+        "--cargo '${VANDREL_CARGO}' '${arguments}' in ${working_dir}")
+endfunction()
+
+# Fails the configure step with the tool's `error` when its exit `status` is not 0.
+function(_vandrel_check_tool_status manifest status error)
     if(NOT status EQUAL 0)
         _vandrel_readable_error(error "${error}")
         message(FATAL_ERROR "Vandrel: the tool failed for ${manifest} (${status}):\n${error}")
     endif()
-    set(${out_var} "${output}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to the tool's error `text`, with the standard error of a failed cargo, which the
@@ -229,39 +255,53 @@ function(_vandrel_query_toolchain_version version_var host_var working_dir)
     set(${version_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-# Gives VANDREL_EXECUTABLE its default unless the user set it: the installed package's tool,
-# else one built from this source tree (brought up to date once in each configure run), else
-# `vandrel` from the PATH.
+# Gives VANDREL_EXECUTABLE and VANDREL_STEP_EXECUTABLE their defaults unless the user set them:
+# the installed package's programs, else those built from this source tree (brought up to date
+# once in each configure run), else `vandrel` and `vandrel-step` from the PATH.
 function(_vandrel_find_tool)
-    set(bootstrapped "${CMAKE_BINARY_DIR}/_vandrel/tool/bin/vandrel")
-    if(CMAKE_HOST_WIN32)
-        string(APPEND bootstrapped ".exe")
-    endif()
     get_property(built_in_this_run GLOBAL PROPERTY _VANDREL_TOOL_BUILT)
-    # Set by the CMakeLists of a Vandrel source tree that the project added.
-    get_property(source_dir GLOBAL PROPERTY VANDREL_SOURCE_DIR)
-    if(built_in_this_run OR (VANDREL_EXECUTABLE AND NOT VANDREL_EXECUTABLE STREQUAL bootstrapped))
+    if(built_in_this_run)
         return()
     endif()
-    set(doc "The vandrel tool that writes the CMake script of a Cargo workspace")
-    if(TARGET Vandrel::vandrel)
-        get_target_property(installed Vandrel::vandrel LOCATION)
-        set(VANDREL_EXECUTABLE "${installed}" CACHE FILEPATH "${doc}" FORCE)
-    elseif(source_dir)
-        _vandrel_build_tool("${source_dir}" "${CMAKE_BINARY_DIR}/_vandrel/tool")
-        set_property(GLOBAL PROPERTY _VANDREL_TOOL_BUILT TRUE)
-        set(VANDREL_EXECUTABLE "${bootstrapped}" CACHE FILEPATH "${doc}" FORCE)
-    else()
-        find_program(VANDREL_EXECUTABLE NAMES vandrel DOC "${doc}")
-        if(NOT VANDREL_EXECUTABLE)
-            message(FATAL_ERROR "Vandrel: the vandrel tool was not found; install "
-                "Vandrel and use find_package(Vandrel), or set VANDREL_EXECUTABLE.")
+    # Set by the CMakeLists of a Vandrel source tree that the project added.
+    get_property(source_dir GLOBAL PROPERTY VANDREL_SOURCE_DIR)
+    set(binary_dir "${CMAKE_BINARY_DIR}/_vandrel/tool")
+    set(build FALSE)
+    foreach(program IN ITEMS vandrel vandrel-step)
+        set(variable VANDREL_EXECUTABLE)
+        set(doc "The vandrel tool that writes the CMake script of a Cargo workspace")
+        if(program STREQUAL "vandrel-step")
+            set(variable VANDREL_STEP_EXECUTABLE)
+            set(doc "The vandrel-step program that runs the cargo and test steps of the build")
         endif()
+        set(bootstrapped "${binary_dir}/bin/${program}")
+        if(CMAKE_HOST_WIN32)
+            string(APPEND bootstrapped ".exe")
+        endif()
+        if(${variable} AND NOT ${variable} STREQUAL bootstrapped)
+            continue()
+        elseif(TARGET Vandrel::${program})
+            get_target_property(installed Vandrel::${program} LOCATION)
+            set(${variable} "${installed}" CACHE FILEPATH "${doc}" FORCE)
+        elseif(source_dir)
+            set(build TRUE)
+            set(${variable} "${bootstrapped}" CACHE FILEPATH "${doc}" FORCE)
+        else()
+            find_program(${variable} NAMES ${program} DOC "${doc}")
+            if(NOT ${variable})
+                message(FATAL_ERROR "Vandrel: the ${program} program was not found; install "
+                    "Vandrel and use find_package(Vandrel), or set ${variable}.")
+            endif()
+        endif()
+    endforeach()
+    if(build)
+        _vandrel_build_tool("${source_dir}" "${binary_dir}")
+        set_property(GLOBAL PROPERTY _VANDREL_TOOL_BUILT TRUE)
     endif()
 endfunction()
 
-# Configures and builds the tool from `source_dir` in `binary_dir` for the host, with this
-# build's generator; on later configure runs only brings that build up to date.
+# Configures and builds the tool and the step program from `source_dir` in `binary_dir` for the
+# host, with this build's generator; on later configure runs only brings that build up to date.
 function(_vandrel_build_tool source_dir binary_dir)
     if(NOT EXISTS "${binary_dir}/CMakeCache.txt")
         message(STATUS "Vandrel: building the vandrel tool in ${binary_dir}")
@@ -297,12 +337,12 @@ function(_vandrel_build_tool source_dir binary_dir)
     endif()
     # Its progress shows, and it builds on every core, as a build of the project would.
     execute_process(
-        COMMAND "${CMAKE_COMMAND}" --build "${binary_dir}" --config Release --target vandrel
-            --parallel
+        COMMAND "${CMAKE_COMMAND}" --build "${binary_dir}" --config Release
+            --target vandrel vandrel-step --parallel
         RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "Vandrel: building the vandrel tool in ${binary_dir} failed; its "
-            "messages are above.")
+        message(FATAL_ERROR "Vandrel: building the vandrel tool and vandrel-step in "
+            "${binary_dir} failed; the build's messages are above.")
     endif()
 endfunction()
 

@@ -1,11 +1,12 @@
 # vandrel_add_tests(), documented in Vandrel.cmake, which includes this file.
 #
 # Like gtest_discover_tests(), the tests are found by the build: a step per call and
-# configuration runs `cargo test --no-run` with the import's configuration folder, so into the
-# import's own target directory, lists the tests of every test program it built, and writes a
-# CTest script of one test per Rust test.  The step keeps a stamp with a depfile, as the cargo
-# step does, so that it runs only when a Rust input changed.  CTest includes the script through
-# the directory's TEST_INCLUDE_FILES.
+# configuration, `vandrel-step tests` with the plan written here, runs `cargo test --no-run`
+# with the import's configuration folder, so into the import's own target directory, lists the
+# tests of every test program it built, and writes a CTest script of one test per Rust test.
+# The step keeps a stamp with a depfile, as the cargo step does, so that it runs only when a Rust
+# input changed or the cargo step ran.  CTest includes the script through the directory's
+# TEST_INCLUDE_FILES.
 include_guard(GLOBAL)
 
 function(vandrel_add_tests)
@@ -13,75 +14,108 @@ function(vandrel_add_tests)
     if(arg_KEYWORDS_MISSING_VALUES)
         message(FATAL_ERROR "Vandrel: ${arg_KEYWORDS_MISSING_VALUES} needs a value.")
     endif()
+    _vandrel_check_values(vandrel_add_tests ARGS ${arg_ARGS})
     set(packages ${arg_UNPARSED_ARGUMENTS})
     if(NOT packages)
         message(FATAL_ERROR "Vandrel: name the Cargo packages whose tests to add.")
     endif()
     _vandrel_driver_of_packages(driver ${packages})
-    get_target_property(state "${driver}" _VANDREL_STATE)
-    get_target_property(config_state "${driver}" _VANDREL_CONFIG_STATE)
-    get_target_property(all "${driver}" _VANDREL_ALL)
-    get_target_property(root "${driver}" _VANDREL_ROOT)
+    foreach(property IN ITEMS STATE CONFIG_STATE ALL ROOT)
+        string(TOLOWER "${property}" variable)
+        get_target_property(${variable} "${driver}" "_VANDREL_${property}")
+    endforeach()
     string(SHA1 id "${CMAKE_CURRENT_BINARY_DIR}|${packages}")
     string(SUBSTRING "${id}" 0 8 id)
     set(tests_state "${config_state}/tests-${id}")
     set(stamp "${tests_state}/tests.stamp")
-    set(plan "${tests_state}/test-step.cmake")
+    set(plan "${tests_state}/test-step.plan")
     _vandrel_test_plan(text depfile "${driver}" "${plan}" "${stamp}" "${arg_PROFILE}"
         "${packages}" ${arg_ARGS})
-    file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
+    # Written at the end of the configure step, with what the packages link by then.
+    set_property(TARGET "${driver}" APPEND PROPERTY _VANDREL_TESTS "${id}")
+    set_target_properties("${driver}" PROPERTIES "_VANDREL_TEST_PLAN_${id}" "${plan}"
+        "_VANDREL_TEST_TEXT_${id}" "${text}" "_VANDREL_TEST_PACKAGES_${id}" "${packages}")
 
     cmake_path(GET root FILENAME workspace)
     string(MAKE_C_IDENTIFIER "${workspace}" workspace)
     set(step_driver "vandrel-tests_${workspace}-${id}")
     list(JOIN packages ", " package_list)
     _vandrel_add_step(DRIVER "${step_driver}" ALL "${all}" STAMP "${stamp}" DEPFILE "${depfile}"
-        PLAN "${plan}" SCRIPT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VandrelTestStep.cmake"
-        BYPRODUCTS "${tests_state}/tests.cmake"
+        COMMAND tests PLAN "${plan}" BYPRODUCTS "${tests_state}/tests.cmake\n"
         COMMENT "Building and listing the Rust tests of ${package_list}")
-    # One cargo at a time in the import's target directory.
+    # After the cargo step of the configuration, one cargo at a time in the import's target
+    # directory; the plan's cargo_stamp makes the step run again whenever the cargo step ran,
+    # since the tests read what it wrote (build-script output, say).  Not the stamp in DEPENDS:
+    # CMake would bring the cargo step's command into this target.
     add_dependencies("${step_driver}" "${driver}")
     _vandrel_include_tests("${state}" "tests-${id}" "${packages}")
 endfunction()
 
 # Sets `text_var` to the plan of the test step of `packages` of the import of `driver`, whose
 # plan is `plan` and stamp `stamp`, with the cargo profile `profile` (or the import's when it is
-# empty) and the test arguments in ARGN; sets `depfile_var` to the step's DEPFILE.  Values one to
-# a line, as in the cargo step's plan.
+# empty) and the test arguments in ARGN; sets `depfile_var` to the step's DEPFILE.
 function(_vandrel_test_plan text_var depfile_var driver plan stamp profile packages)
-    foreach(property IN ITEMS CONFIG_STATE ROOT MANIFEST TRIPLE ENVIRONMENT PROFILE_OPTIONS
-            OTHER_OPTIONS INPUTS)
+    foreach(property IN ITEMS COMMON PROFILE_ENTRIES INPUTS)
         string(TOLOWER "${property}" variable)
         get_target_property(${variable} "${driver}" "_VANDREL_${property}")
     endforeach()
+    get_target_property(cargo_stamp "${driver}" _VANDREL_STAMP)
     if(NOT profile STREQUAL "")
-        _vandrel_profile_selection(profile_options profile_dir "${profile}")
+        _vandrel_profile_entries(profile_entries "${profile}")
     endif()
     cmake_path(GET plan PARENT_PATH tests_state)
-    string(CONCAT cargo_test "${VANDREL_CARGO}\ntest\n--config\n${config_state}/.cargo/config\n"
-        "--manifest-path\n${manifest}\n--target\n${triple}\n")
-    set(package_lines "")
+    set(package_entries "")
     foreach(package IN LISTS packages)
-        string(APPEND package_lines "--package\n${package}\n")
+        get_property(entries GLOBAL PROPERTY "_VANDREL_PACKAGE_ENTRIES_${package}")
+        if(NOT entries)
+            # A package that the import declared no target of: cargo finds it by name.
+            set(entries "package ${package}\n")
+        endif()
+        string(APPEND package_entries "${entries}")
     endforeach()
-    _vandrel_lines(options ${profile_options} ${other_options})
-    _vandrel_lines(test_args ${ARGN})
+    set(arguments "")
+    foreach(argument IN LISTS ARGN)
+        _vandrel_plan_entry(entry test_arg "${argument}")
+        string(APPEND arguments "${entry}")
+    endforeach()
+    foreach(argument IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+        _vandrel_plan_entry(entry emulator "${argument}")
+        string(APPEND arguments "${entry}")
+    endforeach()
+    _vandrel_plan_path(cmake cmake "${CMAKE_COMMAND}")
     _vandrel_rustdoc_environment(doc_environment)
-    _vandrel_stamp_depfile(depfile depfile_line "${stamp}")
+    _vandrel_stamp_depfile(depfile depfile_entries "${stamp}")
     string(CONCAT text
-        "set(root [==[${root}]==])\n"
-        "set(command [==[${cargo_test}--no-run\n--message-format\njson-render-diagnostics\n"
-        "${package_lines}${options}]==])\n"
-        "set(doc_command [==[${CMAKE_COMMAND}\n-E\nenv\n--unset=CARGO_TARGET_DIR\n"
-        "${environment}${doc_environment}${cargo_test}--doc\n${options}]==])\n"
-        "set(environment [==[${environment}]==])\n"
-        "set(packages [==[${packages}]==])\n"
-        "set(test_args [==[${test_args}]==])\n"
-        "set(tests_state [==[${tests_state}]==])\n"
-        "set(inputs [==[${inputs}${plan}\n]==])\n"
-        "${depfile_line}")
+        "# The test step of one vandrel_add_tests() call in one configuration, which\n"
+        "# `vandrel-step tests` reads.\n"
+        "${common}${profile_entries}state ${tests_state}\n${depfile_entries}"
+        "${inputs}input ${plan}\ncargo_stamp ${cargo_stamp}\n"
+        "${cmake}${doc_environment}${arguments}script ${tests_state}/tests.cmake\n"
+        "${package_entries}")
     set(${text_var} "${text}" PARENT_SCOPE)
     set(${depfile_var} "${depfile}" PARENT_SCOPE)
+endfunction()
+
+# Writes the plans of the test steps of the import of `driver`, each with the link records of
+# its packages (see _vandrel_finish_links).
+function(_vandrel_finish_tests driver)
+    get_target_property(tests "${driver}" _VANDREL_TESTS)
+    if(NOT tests)
+        return()
+    endif()
+    foreach(id IN LISTS tests)
+        foreach(property IN ITEMS PLAN TEXT PACKAGES)
+            string(TOLOWER "${property}" variable)
+            get_target_property(${variable} "${driver}" "_VANDREL_TEST_${property}_${id}")
+        endforeach()
+        foreach(package IN LISTS packages)
+            get_target_property(records "${driver}" "_VANDREL_LINK_RECORDS_${package}")
+            if(records)
+                string(APPEND text "${records}")
+            endif()
+        endforeach()
+        file(GENERATE OUTPUT "${plan}" CONTENT "${text}")
+    endforeach()
 endfunction()
 
 # Sets `out_var` to the driver of the one import that all packages in ARGN belong to.
@@ -98,14 +132,16 @@ function(_vandrel_driver_of_packages out_var)
     set(${out_var} "${driver}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the line RUSTDOC=<the rustdoc beside cargo>, which runs the doc tests with
-# the toolchain of the rustc beside cargo, unless RUSTDOC is set already or there is none.
+# Sets `out_var` to the plan entry `doc_env RUSTDOC=<the rustdoc beside cargo>`, which runs the
+# doc tests with the toolchain of the rustc beside cargo, unless RUSTDOC is set already or there
+# is none.
 function(_vandrel_rustdoc_environment out_var)
     set(${out_var} "" PARENT_SCOPE)
     cmake_path(GET VANDREL_CARGO PARENT_PATH cargo_dir)
     find_program(rustdoc NAMES rustdoc PATHS "${cargo_dir}" NO_DEFAULT_PATH NO_CACHE)
     if(rustdoc AND NOT DEFINED ENV{RUSTDOC})
-        set(${out_var} "RUSTDOC=${rustdoc}\n" PARENT_SCOPE)
+        _vandrel_plan_path(entry doc_env "RUSTDOC=${rustdoc}")
+        set(${out_var} "${entry}" PARENT_SCOPE)
     endif()
 endfunction()
 

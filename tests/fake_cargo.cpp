@@ -6,7 +6,14 @@
 //                           byte count written to both output streams in alternating chunks),
 //                           `stdout` and `stderr` (copied to those streams), then `signal` (a
 //                           signal number to die of) or `exit_status` (the status to exit with, 0
-//                           when absent).
+//                           when absent). Every run is added to DIR/runs (its folder and its
+//                           arguments, each ended by a NUL byte, then a line end); for each name
+//                           in DIR/report_env (one a line), "NAME=value" or "NAME unset" is
+//                           added to DIR/environment, a line each. `stdout.<n>`, where present,
+//                           takes the place of `stdout` in the n-th run. Started with `--list`,
+//                           as a test program, it writes DIR/list (DIR/list_ignored with
+//                           `--ignored`) and `stderr` instead, and exits with DIR/list_status
+//                           or 0.
 // Texts are UTF-8 on every system: on Windows the arguments, the environment and the file names
 // are converted from and to UTF-16, and the output streams carry the bytes unchanged.
 #include <algorithm>
@@ -16,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,16 +104,58 @@ void flood(std::size_t bytes) {
 }
 #endif
 
+#ifndef _WIN32
+// Adds the run to DIR/runs and the variables that DIR/report_env names to DIR/environment; the
+// number of the run, from 1.
+std::size_t log_run(const std::string& directory, const std::vector<std::string>& argv) {
+    std::string record = std::filesystem::current_path().string() + '\0';
+    for (const std::string& argument : argv)
+        record += argument + '\0';
+    std::ofstream(directory + "/runs", std::ios::binary | std::ios::app) << record << '\n';
+    if (auto names = read_file(directory + "/report_env")) {
+        std::ofstream report(directory + "/environment", std::ios::app);
+        std::istringstream lines(*names);
+        for (std::string name; std::getline(lines, name);) {
+            const auto value = environment_value(name.c_str());
+            report << name << (value ? "=" + *value : std::string(" unset")) << '\n';
+        }
+    }
+    const auto runs = read_file(directory + "/runs").value_or("");
+    return static_cast<std::size_t>(std::count(runs.begin(), runs.end(), '\n'));
+}
+
+// The run as a test program that lists its tests.
+std::optional<int> list_tests(const std::string& directory, const std::vector<std::string>& argv) {
+    if (std::find(argv.begin(), argv.end(), "--list") == argv.end())
+        return std::nullopt;
+    const bool ignored = std::find(argv.begin(), argv.end(), "--ignored") != argv.end();
+    write_all(standard_output,
+              read_file(directory + (ignored ? "/list_ignored" : "/list")).value_or(""));
+    write_all(standard_error, read_file(directory + "/stderr").value_or(""));
+    if (auto status = read_file(directory + "/list_status"))
+        return std::stoi(*status);
+    return 0;
+}
+#endif
+
 int follow_directory(const std::string& directory, const std::vector<std::string>& argv) {
     if (!record_arguments(directory + "/argv", argv))
         return setup_failure_status;
+    std::string stdout_file = directory + "/stdout";
+#ifndef _WIN32
+    const std::size_t run = log_run(directory, argv);
+    if (auto status = list_tests(directory, argv))
+        return *status;
+    if (read_file(stdout_file + "." + std::to_string(run)))
+        stdout_file += "." + std::to_string(run);
+#endif
 #ifndef _WIN32
     if (read_file(directory + "/sleep"))
         sleep_until_signalled(directory);
 #endif
     if (auto count = read_file(directory + "/flood"))
         flood(std::stoull(*count));
-    if (auto bytes = read_file(directory + "/stdout"))
+    if (auto bytes = read_file(stdout_file))
         write_all(standard_output, *bytes);
     if (auto bytes = read_file(directory + "/stderr"))
         write_all(standard_error, *bytes);

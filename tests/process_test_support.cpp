@@ -146,6 +146,50 @@ FakeCargo& FakeCargo::sleeps() {
     return *this;
 }
 
+FakeCargo& FakeCargo::prints_in_run(std::size_t run, std::string_view stdout_bytes) {
+    write("stdout." + std::to_string(run), stdout_bytes);
+    return *this;
+}
+
+FakeCargo& FakeCargo::lists(std::string_view tests, std::string_view ignored_tests) {
+    write("list", tests);
+    write("list_ignored", ignored_tests);
+    return *this;
+}
+
+FakeCargo& FakeCargo::reports_environment(const std::vector<std::string>& names) {
+    std::string lines;
+    for (const auto& name : names)
+        lines += name + "\n";
+    write("report_env", lines);
+    return *this;
+}
+
+std::vector<FakeCargo::Run> FakeCargo::runs() const {
+    std::vector<Run> runs;
+    const std::string log = read_file(directory() / "runs");
+    for (std::size_t start = 0; start < log.size();) {
+        const std::size_t end = log.find(std::string_view("\0\n", 2), start);
+        if (end == std::string::npos)
+            break;
+        std::vector<std::string> fields;
+        for (std::size_t at = start; at <= end;) {
+            const std::size_t field_end = log.find('\0', at);
+            fields.push_back(log.substr(at, field_end - at));
+            at = field_end + 1;
+        }
+        Run run{fields.at(0), {}};
+        run.arguments.assign(fields.begin() + 2, fields.end());
+        runs.push_back(std::move(run));
+        start = end + 2;
+    }
+    return runs;
+}
+
+std::string FakeCargo::reported_environment() const {
+    return read_file(directory() / "environment");
+}
+
 bool FakeCargo::started() const {
     return std::filesystem::exists(directory() / "argv");
 }
@@ -167,7 +211,7 @@ std::vector<std::string> FakeCargo::arguments() const {
     return arguments;
 }
 
-void FakeCargo::write(std::string_view name, std::string_view bytes) const {
+void FakeCargo::write(const std::string& name, std::string_view bytes) const {
     std::ofstream file(directory() / name, std::ios::binary);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file)

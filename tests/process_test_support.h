@@ -66,6 +66,13 @@ class FakeCargo {
     // Sleeps, once started, until a signal ends it.
     FakeCargo& sleeps();
 
+    // What the n-th run (from 1) prints instead of what `prints` gave.
+    FakeCargo& prints_in_run(std::size_t run, std::string_view stdout_bytes);
+    // What it lists when a step runs it as a test program, with `--ignored` and without.
+    FakeCargo& lists(std::string_view tests, std::string_view ignored_tests);
+    // The variables whose values each run reports (see `reported_environment`).
+    FakeCargo& reports_environment(const std::vector<std::string>& names);
+
     // Whether the fake cargo ran since the last `forget_run` (each `run_vandrel` calls it).
     bool started() const;
     void forget_run() const;
@@ -77,8 +84,18 @@ class FakeCargo {
     std::optional<pid_t> sleeping_process(pid_t tool) const;
 #endif
 
+    // Every run so far: its folder, then its arguments after the program name.
+    struct Run {
+        std::string folder;
+        std::vector<std::string> arguments;
+        bool operator==(const Run&) const = default;
+    };
+    std::vector<Run> runs() const;
+    // "NAME=value" or "NAME unset" of the reported variables, a line each, run after run.
+    std::string reported_environment() const;
+
   private:
-    void write(std::string_view name, std::string_view bytes) const;
+    void write(const std::string& name, std::string_view bytes) const;
 
     ScratchDirectory directory_;
 };

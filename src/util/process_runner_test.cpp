@@ -1,8 +1,11 @@
 #include "util/process_runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,77 @@ TEST(RunProcess, FailsToStartADirectory) {
     ASSERT_FALSE(result);
     EXPECT_EQ(debug_description(result.error()),
               R"(Os { code: 13, kind: PermissionDenied, message: "Permission denied" })");
+}
+
+TEST(RunProcessWithSetup, StartsInTheFolderWithExactlyTheEnvironment) {
+    const std::vector<std::string> environment = {"ONLY=one value", "PATH=/usr/bin:/bin"};
+    const ProcessSetup setup{.working_directory = "/usr", .environment = &environment};
+    const std::vector<std::string> argv = {"sh", "-c", "pwd; env | sort; echo err >&2"};
+    auto result = run_process(argv, setup);
+    ASSERT_TRUE(result);
+    const std::string out(result.value().stdout_bytes.view());
+    EXPECT_TRUE(out.starts_with("/usr\n")) << out;
+    EXPECT_NE(out.find("ONLY=one value\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("HOME="), std::string::npos) << out;
+    EXPECT_EQ(result.value().stderr_bytes, "err\n");
+}
+
+// Standard error of this process on a file while `run` runs; what reached it.
+template <typename Run>
+std::string own_standard_error(Run run) {
+    std::FILE* file = std::tmpfile();
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(file), STDERR_FILENO);
+    run();
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::string text(64, '\0');
+    std::rewind(file);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return text;
+}
+
+TEST(RunProcessWithSetup, LeavesStandardErrorToTheChild) {
+    const ProcessSetup setup{.error_stream = ErrorStream::inherited};
+    const std::vector<std::string> argv = {"sh", "-c", "echo out; echo progress >&2; exit 4"};
+    Result<ProcessOutput, IoError> result = failure(IoError{0});
+    const std::string err = own_standard_error([&] { result = run_process(argv, setup); });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value().stdout_bytes.view(), "out\n");
+    EXPECT_EQ(result.value().stderr_bytes, "");
+    EXPECT_EQ(result.value().status, (ChildStatus{ChildStatus::Kind::exited, 4}));
+    EXPECT_EQ(err, "progress\n");
+}
+
+TEST(RunProcessWithSetup, FailsToStartInAMissingFolder) {
+    const ProcessSetup setup{.working_directory = "/nonexistent"};
+    const std::vector<std::string> argv = {"true"};
+    auto result = run_process(argv, setup);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ENOENT);
+}
+
+TEST(RunDetached, GivesTheChildTheNullDeviceAndNoOtherDescriptor) {
+    const int inheritable = ::dup(STDIN_FILENO);
+    ASSERT_GE(inheritable, 3);
+    const std::string listing = ::testing::TempDir() + "vandrel-detached-fds";
+    // The shell lists its own descriptors through a child whose output alone goes to the file.
+    const std::vector<std::string> argv = {
+        "sh", "-c",
+        "ls -l /proc/$$/fd | sed -n 's/.* \\([0-9]*\\) -> \\(.*\\)/\\1 \\2/p' > '" + listing +
+            "'; exit 3"};
+    auto status = run_detached(argv, nullptr);
+    ::close(inheritable);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status.value(), (ChildStatus{ChildStatus::Kind::exited, 3}));
+    std::FILE* file = std::fopen(listing.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    std::remove(listing.c_str());
+    EXPECT_EQ(text, "0 /dev/null\n1 /dev/null\n2 /dev/null\n");
 }
 
 TEST(PaddedBuffer, KeepsZeroedPaddingAfterItsBytes) {

@@ -5,14 +5,21 @@
 set(step_timeout 900)
 
 # Runs a command, shows its output, and sets `output` in the caller; fails the case when the
-# command's exit status is not `expected_status` (0, or FAIL for any failure).
+# command's exit status is not `expected_status` (0, or FAIL for any failure).  Each argument
+# reaches the command as it is, even a path with an unbalanced bracket, which a list cannot hold.
 function(run_step what expected_status)
     message(STATUS "e2e: ${what}")
-    execute_process(COMMAND ${ARGN}
+    set(arguments "")
+    foreach(index RANGE 2 ${ARGC})
+        if(index LESS ARGC)
+            string(APPEND arguments " [==[${ARGV${index}}]==]")
+        endif()
+    endforeach()
+    cmake_language(EVAL CODE "execute_process(COMMAND ${arguments}
         RESULT_VARIABLE status
         OUTPUT_VARIABLE step_output
         ERROR_VARIABLE step_output
-        TIMEOUT ${step_timeout})
+        TIMEOUT ${step_timeout})")
     message("${step_output}")
     if(expected_status STREQUAL "FAIL" AND status EQUAL 0)
         message(FATAL_ERROR "e2e: ${what} succeeded, but it must fail")

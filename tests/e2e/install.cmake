@@ -1,5 +1,6 @@
 # Installs Vandrel from its build tree into a fresh prefix for the end-to-end cases, and checks
-# that the prefix holds the tool and the package that find_package(Vandrel) loads.
+# that the prefix holds the tool, the step program and the package that find_package(Vandrel)
+# loads.
 #
 #   cmake -DBINARY_DIR=<Vandrel build tree> -DPREFIX=<prefix> [-DCONFIG=<config>] -P install.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -16,12 +17,11 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "e2e: cmake --install failed (${status})")
 endif()
 
-set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelCargoStep.cmake VandrelCbindgen.cmake
-    VandrelChecks.cmake VandrelImports.cmake VandrelInstall.cmake VandrelLinkLibraries.cmake
-    VandrelQueries.cmake VandrelRustTarget.cmake VandrelStepFunctions.cmake VandrelTests.cmake
-    VandrelTestStep.cmake)
+set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelCbindgen.cmake VandrelChecks.cmake
+    VandrelImports.cmake VandrelInstall.cmake VandrelLinkLibraries.cmake VandrelPlanText.cmake
+    VandrelQueries.cmake VandrelRustTarget.cmake VandrelTests.cmake)
 list(TRANSFORM module_files PREPEND share/cmake/Vandrel/)
-foreach(file IN ITEMS bin/vandrel ${module_files}
+foreach(file IN ITEMS bin/vandrel bin/vandrel-step ${module_files}
         share/cmake/Vandrel/VandrelConfig.cmake share/cmake/Vandrel/VandrelConfigVersion.cmake
         share/cmake/Vandrel/VandrelTargets.cmake)
     if(NOT EXISTS "${PREFIX}/${file}")

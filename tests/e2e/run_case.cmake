@@ -8,7 +8,8 @@
 #         [-DASSERTIONS=by-config|on] [-DEXPECT_FILES=<glob>|...] [-DCHECK_NO_OP=ON|STEPS]
 #         [-DCHECK_RECONFIGURE=<file>] [-DBREAK_MANIFEST=<file>] [-DCONFIGURE_ERROR=<regex>]
 #         [-DCHECK_INCREMENTAL=ON] [-DBUILD_EXPECT=<regex>] [-DINSTALL_FILES=<path>|...]
-#         [-DFOLDER_SUFFIX=<text>] [-DWORKSPACE_FOLDER=<name>] [-DCONFIGURE_EXPECT=<regex>]
+#         [-DFOLDER_SUFFIX=<text>] [-DBUILD_FOLDER_SUFFIX=<text>] [-DWORKSPACE_FOLDER=<name>]
+#         [-DCONFIGURE_EXPECT=<regex>]
 #         [-DRUNNER=wine] [-DEXPECT_BINARY=<file>|<regex>] [-DEXPECT_<config>=<regex>|...]
 #         [-DCHECK_EDIT=<file>|<text>|<new text> -DEDIT_EXPECT=<regex>|...]
 #         [-DCHECK_RUST_TESTS=ON] [-DCHECK_CBINDGEN=ON] [-DREQUIRED_PROGRAM=<name>]
@@ -20,13 +21,16 @@
 # match in every configuration, EXPECT_<config> those for one configuration; ASSERTIONS adds "assertions: on" or "off" by configuration
 # (on for Debug) or "on" throughout.  EXPECT_FILES are globs below the build tree that must
 # match something.  CHECK_NO_OP builds every configuration once more and fails when anything is
-# compiled, linked or generated, or with STEPS also when a cargo or test step runs; CHECK_RECONFIGURE then touches the given file of the project
-# and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
+# compiled, linked or generated or Make visits a target of a Rust target's own, or with STEPS
+# also when a cargo or test step runs; CHECK_RECONFIGURE then touches the given file of the
+# project and expects the build to configure again.  BREAK_MANIFEST spoils the given file of the
 # project; CONFIGURE_ERROR expects the configure step to fail with output matching it.
-# FOLDER_SUFFIX ends the names of the source and build folders; WORKSPACE_FOLDER moves the
+# FOLDER_SUFFIX ends the names of the source and build folders, BUILD_FOLDER_SUFFIX that of the
+# build folder after it; WORKSPACE_FOLDER moves the
 # project's Cargo workspace rust/ out of the source tree into a folder of that name, which the
-# project imports through E2E_MANIFEST; in both, %3B stands for ";" and %5D for "]", which a
-# CMake list cannot carry.  PROGRAM=none runs no program; CONFIGS=NONE builds once
+# project imports through E2E_MANIFEST; in both, %3B stands for ";", %5B for "[" and %5D for "]",
+# which a CMake list cannot carry, %3C and %3E for "<" and ">", which would make a generator
+# expression of the test's command, and %0A for a line break.  PROGRAM=none runs no program; CONFIGS=NONE builds once
 # without a build type.  CONFIGURE_EXPECT must match what a successful configure step printed.
 # PROGRAM may list several programs; RUNNER runs them (wine, in a Wine prefix of the case's
 # own).  EXPECT_BINARY names a file below the build folder (of the first configuration in a
@@ -73,14 +77,20 @@ endif()
 # The tool's bootstrap and every build stay within two jobs, like a CI machine.
 set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 2)
 
-foreach(folder_argument IN ITEMS FOLDER_SUFFIX WORKSPACE_FOLDER)
+foreach(folder_argument IN ITEMS FOLDER_SUFFIX BUILD_FOLDER_SUFFIX WORKSPACE_FOLDER)
     if(DEFINED ${folder_argument})
-        string(REPLACE "%3B" ";" ${folder_argument} "${${folder_argument}}")
-        string(REPLACE "%5D" "]" ${folder_argument} "${${folder_argument}}")
+        set(value "${${folder_argument}}")
+        string(REPLACE "%3B" ";" value "${value}")
+        string(REPLACE "%5B" "[" value "${value}")
+        string(REPLACE "%5D" "]" value "${value}")
+        string(REPLACE "%3C" "<" value "${value}")
+        string(REPLACE "%3E" ">" value "${value}")
+        string(REPLACE "%0A" "\n" value "${value}")
+        set(${folder_argument} "${value}")
     endif()
 endforeach()
 set(source_dir "${CASE_DIR}/source tree${FOLDER_SUFFIX}")
-set(build_dir "${CASE_DIR}/build tree${FOLDER_SUFFIX}")
+set(build_dir "${CASE_DIR}/build tree${FOLDER_SUFFIX}${BUILD_FOLDER_SUFFIX}")
 if(RUNNER STREQUAL "wine")
     set(ENV{WINEPREFIX} "${CASE_DIR}/wine")
     set(ENV{WINEDEBUG} "-all")
@@ -236,6 +246,10 @@ if(CHECK_NO_OP)
         build("${config}")
         if(output MATCHES "${work_pattern}")
             message(FATAL_ERROR "e2e: a build without changes did work: ${CMAKE_MATCH_0}")
+        endif()
+        # Make reports each target whose rules it visits: a Rust target has none of its own.
+        if(output MATCHES "Built target cargo-build_[^\n]*")
+            message(FATAL_ERROR "e2e: a build without changes visited ${CMAKE_MATCH_0}")
         endif()
     endforeach()
 endif()

@@ -1,7 +1,7 @@
 # The CHECK_RUST_TESTS steps of run_case.cmake, which includes this file, for the both_ways
 # project configured with E2E_TESTS: the CTest tests that vandrel_add_tests() registers for the
-# package mathcore, their labels, a parallel run, a failing Rust test, a selection with -R, and a
-# source tree that the tests leave as it was.
+# package mathcore, their labels, a parallel run, a failing Rust test, a selection with -R, a
+# source tree that the tests leave as it was, and when the test step runs.
 
 # Every test, as <name>|<labels>|<disabled or nothing>.
 set(expected_tests
@@ -77,5 +77,26 @@ function(check_rust_tests)
     if(NOT source_before STREQUAL source_after_tests)
         message(FATAL_ERROR "e2e: the tests wrote to the source tree:\nbefore: ${source_before}\n"
             "after: ${source_after_tests}")
+    endif()
+    check_test_step_runs()
+endfunction()
+
+# The test step runs after the cargo step, and in the same build: again when the cargo step
+# ran for an input of its own, and for a renamed test.
+function(check_test_step_runs)
+    list(GET CONFIGS 0 config)
+    file(TOUCH "${source_dir}/rust/mathlink/src/lib.rs")
+    build("${config}")
+    expect_match("the build after touching mathlink" "${output}"
+        "Building the Rust targets[^\n]*\n.*Building and listing the Rust tests of mathcore")
+    build("${config}")
+    if(output MATCHES "Building (the|and listing the) Rust [^\n]*")
+        message(FATAL_ERROR "e2e: the build after that ran a step: ${CMAKE_MATCH_0}")
+    endif()
+    edit_source(rust/mathcore/src/lib.rs "fn triples_small_numbers" "fn triples_tiny_numbers")
+    build("${config}")
+    registered_tests(tests "${config}")
+    if(NOT "mathcore::tests::triples_tiny_numbers|unit|" IN_LIST tests)
+        message(FATAL_ERROR "e2e: a renamed test is not known after one build: ${tests}")
     endif()
 endfunction()
