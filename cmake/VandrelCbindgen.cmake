@@ -58,6 +58,8 @@ endfunction()
 # configuration `config` (or none) and the arguments in ARGN, after the library's cargo step: in
 # the builds where that step ran, or the package's manifest or the configuration changed; or in
 # every build where cargo runs in every build.  It is part of `all` unless the import is not.
+# No path goes through a list, which cannot hold one with a semicolon or an unbalanced bracket:
+# the commands' arguments are bracket arguments of code.
 function(_vandrel_add_cbindgen_step target name header config)
     _vandrel_rust_target(rust "${name}" vandrel_cbindgen)
     cmake_path(GET rust_manifest PARENT_PATH package_dir)
@@ -68,22 +70,20 @@ function(_vandrel_add_cbindgen_step target name header config)
     endif()
     cmake_path(GET header FILENAME header_name)
     set(written "${state}/${header_name}")
-    set(config_options "")
-    if(config)
-        set(config_options --config "${config}")
-    endif()
+    _vandrel_cbindgen_command(cbindgen "${rust_package}" "${package_dir}" "${config}"
+        "${written}" ${ARGN})
+    _vandrel_bracket_arguments(copy
+        "${CMAKE_COMMAND}\n-E\ncopy_if_different\n${written}\n${header}\n")
     # cbindgen asks `cargo metadata` about the workspace: in the workspace root, as the cargo
-    # step runs, and with the same cargo and rustc.
+    # step runs.
     get_target_property(root "${rust_driver}" _VANDREL_ROOT)
-    _vandrel_rustc_setting(rustc_setting)
-    set(commands
-        COMMAND "${CMAKE_COMMAND}" -E env "CARGO=${VANDREL_CARGO}" ${rustc_setting}
-            "${VANDREL_CBINDGEN}" --crate "${rust_package}" ${config_options}
-            --output "${written}" ${ARGN} "${package_dir}"
-        COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${written}" "${header}"
-        WORKING_DIRECTORY "${root}"
-        COMMENT "Generating ${header_name} of ${name} with cbindgen"
-        VERBATIM)
+    set(directory "")
+    _vandrel_append_line(directory "${root}")
+    _vandrel_bracket_arguments(directory "${directory}")
+    _vandrel_bracket_arguments(byproducts "${header}\n${written}\n")
+    _vandrel_bracket_arguments(comment "Generating ${header_name} of ${name} with cbindgen\n")
+    set(options "COMMAND${cbindgen} COMMAND${copy} WORKING_DIRECTORY${directory}")
+    string(APPEND options " BYPRODUCTS${byproducts} COMMENT${comment} VERBATIM")
     get_target_property(excluded "${rust_driver}" EXCLUDE_FROM_ALL)
     set(all ALL)
     if(excluded)
@@ -91,17 +91,51 @@ function(_vandrel_add_cbindgen_step target name header config)
     endif()
     _vandrel_generator_reads_depfile(follows_stamp)
     if(follows_stamp AND NOT VANDREL_ALWAYS_RUN_CARGO)
-        get_target_property(config_state "${rust_driver}" _VANDREL_CONFIG_STATE)
         set(stamp "${state}/cbindgen.stamp")
-        add_custom_command(OUTPUT "${stamp}" ${commands}
-            COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
-            DEPENDS "${config_state}/cargo.stamp" "${rust_manifest}" ${config}
-            BYPRODUCTS "${header}" "${written}")
-        add_custom_target("${target}" ${all} DEPENDS "${stamp}")
+        get_target_property(config_state "${rust_driver}" _VANDREL_CONFIG_STATE)
+        # A dependency is split at semicolons when the build system is generated, unless escaped.
+        set(inputs "${config_state}/cargo.stamp\n")
+        _vandrel_append_line(inputs "${rust_manifest}")
+        if(config)
+            _vandrel_append_line(inputs "${config}")
+        endif()
+        string(REPLACE ";" "\\;" inputs "${inputs}")
+        _vandrel_bracket_arguments(depends "${inputs}")
+        _vandrel_bracket_arguments(touch "${CMAKE_COMMAND}\n-E\ntouch\n${stamp}\n")
+        cmake_language(EVAL CODE "add_custom_command(OUTPUT [=====[${stamp}]=====] ${options}
+            COMMAND${touch} DEPENDS${depends})")
+        # The stamp as a source, as for the driver: CMake 3.25 cannot generate a custom target
+        # that depends on a command's output in a build folder with an unbalanced bracket.
+        add_custom_target("${target}" ${all} SOURCES "${stamp}")
     else()
-        add_custom_target("${target}" ${all} ${commands} BYPRODUCTS "${header}" "${written}")
+        cmake_language(EVAL CODE "add_custom_target([=====[${target}]=====] ${all} ${options})")
     endif()
     add_dependencies("${target}" "${rust_driver}")
+endfunction()
+
+# Sets `out_var` to the bracket arguments of the command that runs cbindgen on `package` in
+# `package_dir`, with the configuration `config` (or none) and the arguments in ARGN, into the
+# file `output`; and with VANDREL_CARGO and the rustc beside it for its `cargo metadata`.
+function(_vandrel_cbindgen_command out_var package package_dir config output)
+    set(arguments "${CMAKE_COMMAND}\n-E\nenv\n")
+    _vandrel_append_line(arguments "CARGO=${VANDREL_CARGO}")
+    _vandrel_rustc_setting(rustc)
+    if(rustc)
+        _vandrel_append_line(arguments "${rustc}")
+    endif()
+    _vandrel_append_line(arguments "${VANDREL_CBINDGEN}")
+    string(APPEND arguments "--crate\n${package}\n")
+    if(config)
+        string(APPEND arguments "--config\n")
+        _vandrel_append_line(arguments "${config}")
+    endif()
+    string(APPEND arguments "--output\n${output}\n")
+    foreach(argument IN LISTS ARGN)
+        string(APPEND arguments "${argument}\n")
+    endforeach()
+    _vandrel_append_line(arguments "${package_dir}")
+    _vandrel_bracket_arguments(arguments "${arguments}")
+    set(${out_var} "${arguments}" PARENT_SCOPE)
 endfunction()
 
 # Sets VANDREL_CBINDGEN to cbindgen, from the PATH or where `cargo install` puts it; fails,
@@ -190,3 +224,9 @@ function(_vandrel_cbindgen_target_name out_var library)
     set(${out_var} "${target}" PARENT_SCOPE)
 endfunction()
 
+# Appends `text` to the lines in the variable `lines_var`, as a line that a generator-expression
+# context reads as it is.
+function(_vandrel_append_line lines_var text)
+    _vandrel_genex_literal(text "${text}")
+    set(${lines_var} "${${lines_var}}${text}\n" PARENT_SCOPE)
+endfunction()
