@@ -178,7 +178,7 @@ endfunction()
 # `vandrel-include/<library>` of the current build folder (and the configuration's folder below
 # that in a multi-configuration tree); an absolute `header` in the folder that holds it.  Creates
 # both folders of every configuration, since CMake wants an imported target's include folders to
-# exist.
+# exist.  Fails when another call writes that header.
 function(_vandrel_cbindgen_header include_var header_var library header)
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
     if(IS_ABSOLUTE "${header}")
@@ -208,6 +208,12 @@ function(_vandrel_cbindgen_header include_var header_var library header)
             file(MAKE_DIRECTORY "${folder}")
         endforeach()
     endforeach()
+    get_property(headers GLOBAL PROPERTY _VANDREL_CBINDGEN_HEADERS)
+    if(header IN_LIST headers)
+        message(FATAL_ERROR "Vandrel: vandrel_cbindgen: another call writes ${header} "
+            "already; give each header a HEADER of its own.")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY _VANDREL_CBINDGEN_HEADERS "${header}")
     set(${include_var} "${include_dir}" PARENT_SCOPE)
     set(${header_var} "${header}" PARENT_SCOPE)
 endfunction()
