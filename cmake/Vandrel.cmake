@@ -359,7 +359,8 @@ Commands
   changed, and runs again when the import's cargo step ran (which it does
   exactly when a Rust input changed), or when the package's ``Cargo.toml``
   or the configuration changed; a build without changes runs neither
-  cbindgen nor cargo.  With :variable:`VANDREL_ALWAYS_RUN_CARGO`, or a
+  cbindgen nor cargo.  When cbindgen fails, the build fails with its
+  message, and the next build runs it again.  With :variable:`VANDREL_ALWAYS_RUN_CARGO`, or a
   generator that reads no ``DEPFILE``, cbindgen runs in every build, as
   cargo does.
 

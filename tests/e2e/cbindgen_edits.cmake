@@ -63,4 +63,16 @@ pub extern \"C\" fn geo_area(a: Point, b: Point) -> i32 {
     edit_source(rust/geo-shapes/cbindgen.toml "from the package's" "edited in the package's")
     build_and_count("an edit of cbindgen.toml" 0 1 "Building C object" "Building CXX object"
         "note: edited in the package's cbindgen.toml\n")
+
+    # A configuration that cbindgen cannot read fails the build with cbindgen's message; once it
+    # is mended, the next build runs cbindgen again, and the same header compiles nothing.
+    edit_source(cbindgen-cpp.toml "namespace = \"geo\"" "namespace = [")
+    foreach(config IN LISTS CONFIGS)
+        run_step("build ${config} with a broken configuration" FAIL "${CMAKE_COMMAND}" --build
+            "${build_dir}" --config "${config}")
+        expect_match("the failed build (${config})" "${output}" "Couldn't parse config file")
+    endforeach()
+    edit_source(cbindgen-cpp.toml "namespace = [" "namespace = \"geo\"")
+    file(REMOVE "${cargo_log}")
+    build_and_count("the mended configuration" 0 1 "" "Building (C|CXX) object" "area: 12\n")
 endfunction()
