@@ -360,9 +360,9 @@ Commands
   exactly when a Rust input changed), or when the package's ``Cargo.toml``
   or the configuration changed; a build without changes runs neither
   cbindgen nor cargo.  When cbindgen fails, the build fails with its
-  message, and the next build runs it again.  With :variable:`VANDREL_ALWAYS_RUN_CARGO`, or a
-  generator that reads no ``DEPFILE``, cbindgen runs in every build, as
-  cargo does.
+  message, and the next build runs it again.  With
+  :variable:`VANDREL_ALWAYS_RUN_CARGO`, or a generator that reads no
+  ``DEPFILE``, cbindgen runs in every build, as cargo does.
 
   The header's folder joins the usage requirements of ``<name>``,
   ``<name>-static`` and ``<name>-shared``, so that a target that links the
