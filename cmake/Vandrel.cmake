@@ -390,7 +390,11 @@ Commands
     More arguments for cbindgen, such as ``--lang C``: without a language
     in the configuration or the arguments, cbindgen writes C++.
 
-  A library may have several headers (C and C++, say), one call each.
+  A library may have several headers (C and C++, say), one call each.  A
+  change of the arguments runs cbindgen again.  The paths of the workspace,
+  the configuration and the programs cannot hold ``$(``, which the build
+  tool would read as a variable in cbindgen's command, nor the current build
+  folder a bracket, with which CMake cannot list include folders.
 
 Cache Variables
 ^^^^^^^^^^^^^^^

@@ -12,6 +12,11 @@ function(vandrel_cbindgen library)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "HEADER;CONFIG" "ARGS")
     _vandrel_check_arguments("HEADER, CONFIG and ARGS" "${arg_UNPARSED_ARGUMENTS}"
         "${arg_KEYWORDS_MISSING_VALUES}")
+    if(CMAKE_CURRENT_BINARY_DIR MATCHES "[][]")
+        message(FATAL_ERROR "Vandrel: vandrel_cbindgen: the build folder "
+            "${CMAKE_CURRENT_BINARY_DIR} holds '${CMAKE_MATCH_0}', with which CMake 3.25 cannot "
+            "list the include folders of a target; use a path without it.")
+    endif()
     _vandrel_cbindgen_library(name "${library}")
     _vandrel_find_cbindgen()
     _vandrel_rust_target(rust "${name}" vandrel_cbindgen)
@@ -64,21 +69,27 @@ function(_vandrel_add_cbindgen_step target name header config)
     _vandrel_rust_target(rust "${name}" vandrel_cbindgen)
     cmake_path(GET rust_manifest PARENT_PATH package_dir)
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-    set(state "${CMAKE_CURRENT_BINARY_DIR}/_vandrel/cbindgen/${target}")
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/_vandrel/cbindgen/${target}")
+    set(state "${folder}")
     if(multi_config)
         string(APPEND state "/$<CONFIG>")
     endif()
     cmake_path(GET header FILENAME header_name)
     set(written "${state}/${header_name}")
-    _vandrel_cbindgen_command(cbindgen "${rust_package}" "${package_dir}" "${config}"
+    _vandrel_cbindgen_command(arguments "${rust_package}" "${package_dir}" "${config}"
         "${written}" ${ARGN})
+    # The command as a file that changes with it, so that Makefiles too run cbindgen again after
+    # a change of ARGS.
+    set(_vandrel_cbindgen_arguments "${arguments}")
+    file(CONFIGURE OUTPUT "${folder}/command" CONTENT "@_vandrel_cbindgen_arguments@" @ONLY)
+    _vandrel_bracket_arguments(cbindgen "${arguments}")
     _vandrel_bracket_arguments(copy
         "${CMAKE_COMMAND}\n-E\ncopy_if_different\n${written}\n${header}\n")
     # cbindgen asks `cargo metadata` about the workspace: in the workspace root, as the cargo
     # step runs.
     get_target_property(root "${rust_driver}" _VANDREL_ROOT)
     set(directory "")
-    _vandrel_append_line(directory "${root}")
+    _vandrel_append_path(directory "${root}")
     _vandrel_bracket_arguments(directory "${directory}")
     _vandrel_bracket_arguments(byproducts "${header}\n${written}\n")
     _vandrel_bracket_arguments(comment "Generating ${header_name} of ${name} with cbindgen\n")
@@ -93,48 +104,45 @@ function(_vandrel_add_cbindgen_step target name header config)
     if(follows_stamp AND NOT VANDREL_ALWAYS_RUN_CARGO)
         set(stamp "${state}/cbindgen.stamp")
         get_target_property(config_state "${rust_driver}" _VANDREL_CONFIG_STATE)
-        # A dependency is split at semicolons when the build system is generated, unless escaped.
-        set(inputs "${config_state}/cargo.stamp\n")
-        _vandrel_append_line(inputs "${rust_manifest}")
+        set(inputs "${config_state}/cargo.stamp\n${folder}/command\n")
+        _vandrel_append_path(inputs "${rust_manifest}")
         if(config)
-            _vandrel_append_line(inputs "${config}")
+            _vandrel_append_path(inputs "${config}")
         endif()
+        # A dependency is split at semicolons when the build system is generated, unless escaped.
         string(REPLACE ";" "\\;" inputs "${inputs}")
         _vandrel_bracket_arguments(depends "${inputs}")
         _vandrel_bracket_arguments(touch "${CMAKE_COMMAND}\n-E\ntouch\n${stamp}\n")
         cmake_language(EVAL CODE "add_custom_command(OUTPUT [=====[${stamp}]=====] ${options}
             COMMAND${touch} DEPENDS${depends})")
-        # The stamp as a source, as for the driver: CMake 3.25 cannot generate a custom target
-        # that depends on a command's output in a build folder with an unbalanced bracket.
-        add_custom_target("${target}" ${all} SOURCES "${stamp}")
+        add_custom_target("${target}" ${all} DEPENDS "${stamp}")
     else()
         cmake_language(EVAL CODE "add_custom_target([=====[${target}]=====] ${all} ${options})")
     endif()
     add_dependencies("${target}" "${rust_driver}")
 endfunction()
 
-# Sets `out_var` to the bracket arguments of the command that runs cbindgen on `package` in
-# `package_dir`, with the configuration `config` (or none) and the arguments in ARGN, into the
+# Sets `out_var` to the arguments, one to a line, of the command that runs cbindgen on `package`
+# in `package_dir`, with the configuration `config` (or none) and the arguments in ARGN, into the
 # file `output`; and with VANDREL_CARGO and the rustc beside it for its `cargo metadata`.
 function(_vandrel_cbindgen_command out_var package package_dir config output)
     set(arguments "${CMAKE_COMMAND}\n-E\nenv\n")
-    _vandrel_append_line(arguments "CARGO=${VANDREL_CARGO}")
+    _vandrel_append_path(arguments "CARGO=${VANDREL_CARGO}")
     _vandrel_rustc_setting(rustc)
     if(rustc)
-        _vandrel_append_line(arguments "${rustc}")
+        _vandrel_append_path(arguments "${rustc}")
     endif()
-    _vandrel_append_line(arguments "${VANDREL_CBINDGEN}")
+    _vandrel_append_path(arguments "${VANDREL_CBINDGEN}")
     string(APPEND arguments "--crate\n${package}\n")
     if(config)
         string(APPEND arguments "--config\n")
-        _vandrel_append_line(arguments "${config}")
+        _vandrel_append_path(arguments "${config}")
     endif()
     string(APPEND arguments "--output\n${output}\n")
     foreach(argument IN LISTS ARGN)
         string(APPEND arguments "${argument}\n")
     endforeach()
-    _vandrel_append_line(arguments "${package_dir}")
-    _vandrel_bracket_arguments(arguments "${arguments}")
+    _vandrel_append_path(arguments "${package_dir}")
     set(${out_var} "${arguments}" PARENT_SCOPE)
 endfunction()
 
@@ -230,9 +238,14 @@ function(_vandrel_cbindgen_target_name out_var library)
     set(${out_var} "${target}" PARENT_SCOPE)
 endfunction()
 
-# Appends `text` to the lines in the variable `lines_var`, as a line that a generator-expression
-# context reads as it is.
-function(_vandrel_append_line lines_var text)
-    _vandrel_genex_literal(text "${text}")
-    set(${lines_var} "${${lines_var}}${text}\n" PARENT_SCOPE)
+# Appends `path` to the lines in the variable `lines_var`, as a line that a generator-expression
+# context reads as it is.  Fails when it holds `$(`, which Ninja and Make would read as a
+# variable in cbindgen's command line, and the shell as a command.
+function(_vandrel_append_path lines_var path)
+    if(path MATCHES [[\$\(]])
+        message(FATAL_ERROR "Vandrel: vandrel_cbindgen: ${path} holds '$(', which the build "
+            "tool would read as a variable in cbindgen's command; use a path without it.")
+    endif()
+    _vandrel_genex_literal(path "${path}")
+    set(${lines_var} "${${lines_var}}${path}\n" PARENT_SCOPE)
 endfunction()
