@@ -12,6 +12,7 @@ function(vandrel_cbindgen library)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "HEADER;CONFIG" "ARGS")
     _vandrel_check_arguments("HEADER, CONFIG and ARGS" "${arg_UNPARSED_ARGUMENTS}"
         "${arg_KEYWORDS_MISSING_VALUES}")
+    _vandrel_check_values(vandrel_cbindgen ARGS ${arg_ARGS})
     if(CMAKE_CURRENT_BINARY_DIR MATCHES "[][]")
         message(FATAL_ERROR "Vandrel: vandrel_cbindgen: the build folder "
             "${CMAKE_CURRENT_BINARY_DIR} holds '${CMAKE_MATCH_0}', with which CMake 3.25 cannot "
