@@ -410,6 +410,61 @@ Commands
   the same places, as CMake's own libraries without a per-configuration
   postfix do.
 
+.. command:: vandrel_cbindgen
+
+  Write the C or C++ header of a Rust library with ``cbindgen`` during the
+  build, for the CMake targets that link the library:
+
+  .. code-block:: cmake
+
+    vandrel_cbindgen(<library> [HEADER <file>] [CONFIG <cbindgen.toml>]
+                     [ARGS <arg>...])
+
+  ``<library>`` is a library of an import, named as ``<name>`` above.  The
+  build runs :variable:`VANDREL_CBINDGEN` on the library's package, in the
+  workspace root and with :variable:`VANDREL_CARGO` and the ``rustc``
+  beside it for the ``cargo metadata`` that cbindgen runs.  It writes the
+  header into the build tree, replacing the one there only when its text
+  changed, and runs again when the import's cargo step ran (which it does
+  exactly when a Rust input changed), or when the package's ``Cargo.toml``
+  or the configuration changed; a build without changes runs neither
+  cbindgen nor cargo.  When cbindgen fails, the build fails with its
+  message, and the next build runs it again.  With
+  :variable:`VANDREL_ALWAYS_RUN_CARGO`, or a generator that reads no
+  ``DEPFILE``, cbindgen runs in every build, as cargo does.
+
+  The header's folder joins the usage requirements of ``<name>``,
+  ``<name>-static`` and ``<name>-shared``, so that a target that links the
+  library includes the header with no setting of its own, and compiles after
+  the header is written.  The folder is one of the build tree
+  (``$<BUILD_INTERFACE:...>``): a package that installs the library installs
+  the header with :command:`install(FILES)` and names its installed folder
+  itself.
+
+  ``HEADER <file>``
+    The header's path below ``vandrel-include/<library>`` in
+    :variable:`CMAKE_CURRENT_BINARY_DIR`, which is the folder that joins
+    the usage requirements, or an absolute path, whose folder joins them.
+    Default: ``<library>.h``.  With a multi-configuration generator each
+    configuration has a header of its own, in
+    ``vandrel-include/<library>/<config>``; an absolute path then holds
+    ``$<CONFIG>``.
+
+  ``CONFIG <cbindgen.toml>``
+    cbindgen's configuration, relative to
+    :variable:`CMAKE_CURRENT_SOURCE_DIR`.  Default: the package's own
+    ``cbindgen.toml``, where it has one.
+
+  ``ARGS <arg>...``
+    More arguments for cbindgen, such as ``--lang C``: without a language
+    in the configuration or the arguments, cbindgen writes C++.
+
+  A library may have several headers (C and C++, say), one call each.  A
+  change of the arguments runs cbindgen again.  The paths of the workspace,
+  the configuration and the programs cannot hold ``$(``, which the build
+  tool would read as a variable in cbindgen's command, nor the current build
+  folder a bracket, with which CMake cannot list include folders.
+
 Cache Variables
 ^^^^^^^^^^^^^^^
 
@@ -467,6 +522,13 @@ Cache Variables
   its cache, but not those that cargo compiles incrementally (the
   workspace's own crates in the ``dev`` profile), nor the final link of a
   ``staticlib``, ``cdylib`` or program.
+
+.. variable:: VANDREL_CBINDGEN
+
+  The ``cbindgen`` program of :command:`vandrel_cbindgen`.  Default:
+  ``cbindgen`` from the ``PATH``, else from ``$CARGO_HOME/bin`` or
+  ``~/.cargo/bin``.  Debian's package ``cbindgen`` or
+  ``cargo install cbindgen`` installs it.
 
 .. variable:: VANDREL_ALWAYS_RUN_CARGO
 
@@ -537,6 +599,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/VandrelImports.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelLinkLibraries.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelTests.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VandrelInstall.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VandrelCbindgen.cmake")
 
 # The functions below use no variables of this file: when a project adds a Vandrel source tree
 # with add_subdirectory(), this file is included in that subdirectory, and its variables would
@@ -547,12 +610,9 @@ function(vandrel_import_crate)
     set(values MANIFEST_PATH PROFILE TARGET)
     set(lists CRATES CRATE_TYPES FEATURES CARGO_ARGS RUSTFLAGS ENVIRONMENT)
     cmake_parse_arguments(PARSE_ARGV 0 arg "${flags}" "${values}" "${lists}")
-    if(arg_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "Vandrel: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
-    endif()
-    if(arg_KEYWORDS_MISSING_VALUES)
-        message(FATAL_ERROR "Vandrel: ${arg_KEYWORDS_MISSING_VALUES} needs a value.")
-    endif()
+    _vandrel_check_arguments("MANIFEST_PATH, CRATES, CRATE_TYPES, PROFILE, TARGET, FEATURES, \
+ALL_FEATURES, NO_DEFAULT_FEATURES, CARGO_ARGS, RUSTFLAGS, ENVIRONMENT, NO_DEFAULT_LIBRARIES and \
+EXCLUDE_FROM_ALL" "${arg_UNPARSED_ARGUMENTS}" "${arg_KEYWORDS_MISSING_VALUES}")
     if(NOT DEFINED arg_MANIFEST_PATH)
         message(FATAL_ERROR "Vandrel: MANIFEST_PATH is required: give the "
             "Cargo.toml of the workspace.")
@@ -750,8 +810,8 @@ function(_add_cargo_build)
             set(file_kind shared)
         endif()
     endforeach()
-    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${_vandrel_import_driver}"
-        "${cargo_name}")
+    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${manifest}"
+        "${_vandrel_import_driver}" "${cargo_name}")
     foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
         set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
     endforeach()

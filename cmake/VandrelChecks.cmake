@@ -133,6 +133,17 @@ function(_vandrel_warn_rust_only_library warned_var prefix package)
     set(${warned_var} ${rust_only} PARENT_SCOPE)
 endfunction()
 
+# Fails when a command's parsed arguments hold `unparsed` ones, which it does not take (it takes
+# `keywords`, a phrase such as "A, B and C"), or `missing`, keywords without a value.
+function(_vandrel_check_arguments keywords unparsed missing)
+    if(unparsed)
+        message(FATAL_ERROR "Vandrel: unknown arguments: ${unparsed}; it takes ${keywords}.")
+    endif()
+    if(missing)
+        message(FATAL_ERROR "Vandrel: ${missing} needs a value.")
+    endif()
+endfunction()
+
 # Fails when a CRATES entry names no workspace member, naming the entry, the packages that can be
 # imported and, for a spelling with `_` for `-` or the other way round, the right one; warns of
 # a member that has nothing to import, and without CRATES, when nothing at all is imported, of

@@ -1,26 +1,27 @@
 # What the module knows about each import and each imported Rust target, for the commands that
-# come after vandrel_import_crate(): vandrel_link_libraries(), vandrel_add_tests() and
-# vandrel_install().  Included by Vandrel.cmake.
+# come after vandrel_import_crate(): vandrel_link_libraries(), vandrel_add_tests(),
+# vandrel_install() and vandrel_cbindgen().  Included by Vandrel.cmake.
 #
 # An import is known by its driver target, the one that runs its cargo step; the driver carries
 # the import's settings as properties, and the global property _VANDREL_DRIVERS lists every
 # driver.  A Rust target is known by its `cargo-build_<name>` interface library, whose properties
-# name its driver, kind (static, shared or executable, as in the cargo plan's records) and
-# package.
+# name its driver, kind (static, shared or executable, as in the cargo plan's records), package
+# and the package's manifest.
 include_guard(GLOBAL)
 
 # Called by _add_cargo_build for each Rust target of the import being declared.
-function(_vandrel_record_rust_target name kind package driver cargo_name)
+function(_vandrel_record_rust_target name kind package manifest driver cargo_name)
     set_target_properties("cargo-build_${name}" PROPERTIES _VANDREL_DRIVER "${driver}"
-        _VANDREL_KIND "${kind}" _VANDREL_PACKAGE "${package}" _VANDREL_CARGO_NAME "${cargo_name}")
+        _VANDREL_KIND "${kind}" _VANDREL_PACKAGE "${package}" _VANDREL_MANIFEST "${manifest}"
+        _VANDREL_CARGO_NAME "${cargo_name}")
     set_property(GLOBAL PROPERTY "_VANDREL_DRIVER_OF_PACKAGE_${package}" "${driver}")
 endfunction()
 
 # Sets `<prefix>_name` to the CMake name of the Rust target `name` (a library's own spelling where
 # `name` is its other one, as target_link_libraries() takes either), and `<prefix>_driver`,
-# `<prefix>_kind`, `<prefix>_package` and `<prefix>_cargo_name` (cargo's name of a program
-# imported as `<name>-bin`) to what the import recorded of it; fails with a message for `command`
-# when `name` is none.
+# `<prefix>_kind`, `<prefix>_package`, `<prefix>_manifest` and `<prefix>_cargo_name` (cargo's
+# name of a program imported as `<name>-bin`) to what the import recorded of it; fails with a
+# message for `command` when `name` is none.
 function(_vandrel_rust_target prefix name command)
     set(own_name "${name}")
     if(NOT TARGET "cargo-build_${name}" AND TARGET "${name}")
@@ -35,7 +36,7 @@ function(_vandrel_rust_target prefix name command)
             "-static or -shared) or a program by its name.")
     endif()
     set(${prefix}_name "${own_name}" PARENT_SCOPE)
-    foreach(field IN ITEMS driver kind package cargo_name)
+    foreach(field IN ITEMS driver kind package manifest cargo_name)
         string(TOUPPER "${field}" property)
         get_target_property(value "cargo-build_${own_name}" "_VANDREL_${property}")
         set(${prefix}_${field} "${value}" PARENT_SCOPE)

@@ -10,13 +10,8 @@ include_guard(GLOBAL)
 
 function(vandrel_install)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "EXPORT;COMPONENT" "TARGETS")
-    if(arg_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "Vandrel: unknown arguments: ${arg_UNPARSED_ARGUMENTS}; it "
-            "takes TARGETS, EXPORT and COMPONENT.")
-    endif()
-    if(arg_KEYWORDS_MISSING_VALUES)
-        message(FATAL_ERROR "Vandrel: ${arg_KEYWORDS_MISSING_VALUES} needs a value.")
-    endif()
+    _vandrel_check_arguments("TARGETS, EXPORT and COMPONENT" "${arg_UNPARSED_ARGUMENTS}"
+        "${arg_KEYWORDS_MISSING_VALUES}")
     if(NOT arg_TARGETS)
         message(FATAL_ERROR "Vandrel: vandrel_install: give TARGETS <rust-target>..., and "
             "EXPORT <export-set> for a library.")

@@ -132,16 +132,22 @@ function(_vandrel_readable_error out_var text)
     set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-function(_vandrel_find_cargo)
-    set(rustup_dirs "")
+# Sets `out_var` to the folders where rustup and `cargo install` put programs.
+function(_vandrel_cargo_bin_dirs out_var)
+    set(dirs "")
     if(DEFINED ENV{CARGO_HOME})
-        list(APPEND rustup_dirs "$ENV{CARGO_HOME}/bin")
+        list(APPEND dirs "$ENV{CARGO_HOME}/bin")
     endif()
     foreach(home IN ITEMS HOME USERPROFILE)
         if(DEFINED ENV{${home}})
-            list(APPEND rustup_dirs "$ENV{${home}}/.cargo/bin")
+            list(APPEND dirs "$ENV{${home}}/.cargo/bin")
         endif()
     endforeach()
+    set(${out_var} "${dirs}" PARENT_SCOPE)
+endfunction()
+
+function(_vandrel_find_cargo)
+    _vandrel_cargo_bin_dirs(rustup_dirs)
     find_program(VANDREL_CARGO NAMES cargo PATHS ${rustup_dirs}
         DOC "The cargo program that builds the imported Rust targets")
     if(VANDREL_CARGO AND NOT EXISTS "${VANDREL_CARGO}")
@@ -181,6 +187,19 @@ function(_vandrel_end_cargo_environment)
     if(given)
         unset(ENV{RUSTC})
         set_property(GLOBAL PROPERTY _VANDREL_RUSTC_GIVEN FALSE)
+    endif()
+endfunction()
+
+# Sets `out_var` to `RUSTC=<the rustc beside cargo>` for the programs that the build runs cargo
+# with, since a cargo that is not the first on the PATH would otherwise run whichever rustc is;
+# to nothing when RUSTC is set in the environment of the configure step or there is none.
+function(_vandrel_rustc_setting out_var)
+    set(${out_var} "" PARENT_SCOPE)
+    if(NOT DEFINED ENV{RUSTC})
+        _vandrel_rustc_beside_cargo(rustc)
+        if(rustc)
+            set(${out_var} "RUSTC=${rustc}" PARENT_SCOPE)
+        endif()
     endif()
 endfunction()
 

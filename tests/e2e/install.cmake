@@ -17,7 +17,7 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "e2e: cmake --install failed (${status})")
 endif()
 
-set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelChecks.cmake
+set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelCbindgen.cmake VandrelChecks.cmake
     VandrelConfigureCache.cmake VandrelImports.cmake VandrelInstall.cmake
     VandrelLinkLibraries.cmake VandrelPlanText.cmake VandrelQueries.cmake
     VandrelRustTarget.cmake VandrelTests.cmake)

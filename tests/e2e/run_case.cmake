@@ -15,7 +15,8 @@
 #         [-DCHECK_RUST_TESTS=ON|OUTSIDE_ALL] [-DCONFIGURE_ONCE=<regex>|...]
 #         [-DCONFIGURE_REJECT=<regex>] [-DPATH_WITHOUT_RUST=ON]
 #         [-DCONFIGURE_METADATA_STARTS=<count>] [-DNEEDS_STEP=<plan key>]
-#         [-DREQUIRE=<path>|...] [-DCHECK_CTEST=<regex>|...] -P run_case.cmake
+#         [-DREQUIRE=<path>|...] [-DCHECK_CTEST=<regex>|...] [-DCHECK_CBINDGEN=ON]
+#         [-DREQUIRED_PROGRAM=<name>] -P run_case.cmake
 #
 # OPTIONS become -D options of the configure step, with "," in a value standing for ";".
 # With PREFIX the project finds the installed package; with VANDREL_SOURCE_DIR it adds the
@@ -55,6 +56,8 @@
 # case prints "e2e: skipped" and ends.
 # REQUIRE lists paths without which the case is skipped.  CHECK_CTEST runs CTest in each
 # configuration after the builds and expects it to pass with output that matches each pattern.
+# CHECK_CBINDGEN runs those of cbindgen_edits.cmake on the headers of the project cbindgen/.
+# Without the program REQUIRED_PROGRAM on the PATH the case is skipped.
 cmake_minimum_required(VERSION 3.25)
 
 # Lines that show a build step doing real work.
@@ -70,6 +73,13 @@ foreach(required IN ITEMS PROJECT_DIR CASE_DIR GENERATOR)
         message(FATAL_ERROR "run_case.cmake: -D${required}=... is required")
     endif()
 endforeach()
+if(DEFINED REQUIRED_PROGRAM)
+    find_program(required_program "${REQUIRED_PROGRAM}" NO_CACHE)
+    if(NOT required_program)
+        message("e2e: skipped: ${REQUIRED_PROGRAM} is not installed")
+        return()
+    endif()
+endif()
 foreach(list_argument IN ITEMS CONFIGS OPTIONS EXPECT EXPECT_FILES INSTALL_FILES PROGRAM
         EXPECT_BINARY CHECK_EDIT EDIT_EXPECT CONFIGURE_ONCE CHECK_CTEST)
     string(REPLACE "|" ";" ${list_argument} "${${list_argument}}")
@@ -338,6 +348,10 @@ if(CHECK_CTEST)
             expect_match("the CTest run (${config})" "${output}" "${pattern}")
         endforeach()
     endforeach()
+endif()
+if(CHECK_CBINDGEN)
+    include("${CMAKE_CURRENT_LIST_DIR}/cbindgen_edits.cmake")
+    check_cbindgen_edits()
 endif()
 
 if(CHECK_EDIT)
