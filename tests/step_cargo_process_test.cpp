@@ -145,12 +145,13 @@ TEST(CargoStep, BuildsALinkedTargetWithCargoRustcAndADigestOfItsInputs) {
     ASSERT_EQ(run_cargo_step(layout, cargo, {{"NO_COLOR", "1"}}).status, success_status);
     auto runs = cargo.runs();
     ASSERT_EQ(runs.size(), 2u);
-    const std::string spec = "file://" + (layout.ws() / "a").string() + "#a";
-    EXPECT_EQ(runs[0].arguments, with(with({"build"}, layout.common_arguments()),
-                                      {"--color", "never", "--package", spec, "--bin", "tool"}));
+    const std::string selector = "file://" + (layout.ws() / "a").string() + "#a";
+    EXPECT_EQ(runs[0].arguments,
+              with(with({"build"}, layout.common_arguments()),
+                   {"--color", "never", "--package", selector, "--bin", "tool"}));
     const std::string digest = runs[1].arguments.back();
     EXPECT_EQ(runs[1].arguments, with(with({"rustc"}, layout.common_arguments()),
-                                      {"--color", "never", "--package", spec, "--lib", "--",
+                                      {"--color", "never", "--package", selector, "--lib", "--",
                                        "-Clink-arg=" + library.string(), "--cfg", digest}));
     EXPECT_TRUE(digest.starts_with("vandrel_link_inputs=\"")) << digest;
     EXPECT_NE(read_file(layout.state() / "cargo.stamp.d").find(library.string()),

@@ -13,7 +13,7 @@ constexpr std::string_view message_format = "json-render-diagnostics";
 // What a file URL writes with a percent sign, as cargo writes the URL of a package's folder.
 constexpr std::string_view encoded_in_url = "\"#<>?`{}%\\";
 constexpr unsigned char last_plain_control = 0x20;
-// Cargo takes a spec with one of these for a pattern of package names.
+// A `--package` value holding one of these is a pattern of package names to cargo.
 constexpr std::string_view pattern_characters = "*[]";  // "?" is written "%3F"
 constexpr unsigned char first_non_ascii = 0x7f;
 
@@ -58,7 +58,7 @@ void add_tail(std::vector<std::string>& argv, const Plan& plan, const Packages& 
 void add_selection(std::vector<std::string>& argv, const Packages& selected) {
     for (const auto* package : selected) {
         argv.emplace_back("--package");
-        argv.push_back(package_spec(*package));
+        argv.push_back(package_selector(*package));
     }
 }
 
@@ -233,19 +233,19 @@ ColorChoice color_choice(const std::function<const char*(const char*)>& lookup) 
     return ColorChoice::cargo_decides;
 }
 
-std::string package_spec(const PackageRecord& package) {
+std::string package_selector(const PackageRecord& package) {
     if (package.dir.empty() || package.dir.find_first_of(pattern_characters) != std::string::npos)
         return package.name;
-    std::string spec = "file://";
+    std::string selector = "file://";
     for (char c : package.dir) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < last_plain_control || byte >= first_non_ascii || c == ' ' ||
             encoded_in_url.find(c) != std::string_view::npos)
-            spec += fmt::format("%{:02X}", byte);
+            selector += fmt::format("%{:02X}", byte);
         else
-            spec += c;
+            selector += c;
     }
-    return spec + "#" + package.name;
+    return selector + "#" + package.name;
 }
 
 std::vector<CargoCommand> cargo_step_commands(const Plan& plan, ColorChoice color,

@@ -25,10 +25,10 @@ struct CargoCommand {
     bool operator==(const CargoCommand&) const = default;
 };
 
-// `file://<dir>#<name>`, the package id spec that names the package in `dir` alone, even where
+// `file://<dir>#<name>`, the `--package` value that names the package in `dir` alone, even where
 // a dependency has the same name; the folder written as a URL path. Where the folder holds a
-// character that makes cargo read the spec as a pattern of names, the name alone.
-std::string package_spec(const PackageRecord& package);
+// character that makes cargo read the value as a pattern of names, the name alone.
+std::string package_selector(const PackageRecord& package);
 
 // The commands of the cargo step of `plan`: `link_digests[i]` is the digest of the files that
 // `plan.link_targets[i]` links.

@@ -121,7 +121,7 @@ TEST(CargoStepCommands, CarriesCrateTypesAndLinkArgumentsOfALibraryInOneCommand)
                                     "-Clink-arg=-lz", "--cfg", "vandrel_link_inputs=\"d\""})}}));
 }
 
-TEST(PackageSpec, WritesTheFolderAsAFileUrl) {
+TEST(PackageSelector, WritesTheFolderAsAFileUrl) {
     const std::pair<std::string_view, std::string_view> rows[] = {
         {"/w/a", "file:///w/a#p"},
         {"/w/a b#c%d", "file:///w/a%20b%23c%25d#p"},
@@ -130,11 +130,11 @@ TEST(PackageSpec, WritesTheFolderAsAFileUrl) {
         {"/w/a*", "p"},
         {"", "p"},
     };
-    for (const auto& [dir, spec] : rows) {
+    for (const auto& [dir, selector] : rows) {
         PackageRecord record;
         record.name = "p";
         record.dir = std::string(dir);
-        EXPECT_EQ(package_spec(record), spec) << dir;
+        EXPECT_EQ(package_selector(record), selector) << dir;
     }
 }
 
@@ -187,9 +187,9 @@ TEST(TestBuildCommands, LinkTheTestProgramsOfALinkedPackageAsItsLibrary) {
                                        {{"a", TestTargetKind::lib},
                                         {"tool", TestTargetKind::bin},
                                         {"it", TestTargetKind::test}}}};
-    const std::string spec = "file:///w/a#a";
+    const std::string selector = "file:///w/a#a";
     auto rustc = [&](Arguments selection, Arguments args, std::string digest) {
-        Arguments rest = {"--package", spec};
+        Arguments rest = {"--package", selector};
         rest.insert(rest.end(), selection.begin(), selection.end());
         rest.insert(rest.end(), {"--profile", "bench", "--"});
         rest.insert(rest.end(), args.begin(), args.end());
