@@ -101,9 +101,7 @@ std::vector<std::string> reported_include_folders(std::string_view output,
                                                   const fs::path& package_dir) {
     std::vector<std::string> folders;
     while (!output.empty()) {
-        std::string_view line = take_line(output);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+        const std::string_view line = take_text_line(output);
         for (auto prefix : include_prefixes) {
             if (line.starts_with(prefix) && line.size() > prefix.size())
                 folders.push_back((package_dir / line.substr(prefix.size())).string());

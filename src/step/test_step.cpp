@@ -248,9 +248,7 @@ bool add_sources(const TestRun& run, Prerequisites& prerequisites, const Notes& 
 std::vector<std::string> listed_tests(std::string_view output) {
     std::vector<std::string> tests;
     while (!output.empty()) {
-        std::string_view line = take_line(output);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+        const std::string_view line = take_text_line(output);
         if (line.ends_with(test_suffix) && line.size() > test_suffix.size())
             tests.emplace_back(line.substr(0, line.size() - test_suffix.size()));
     }

@@ -14,4 +14,13 @@ inline std::string_view take_line(std::string_view& text) {
     return line;
 }
 
+// The same, with a carriage return before the line feed dropped too: a line of a program's
+// output, which on Windows ends in "\r\n".
+inline std::string_view take_text_line(std::string_view& text) {
+    std::string_view line = take_line(text);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
 }  // namespace vandrel
