@@ -199,12 +199,7 @@ void add_inputs(const Plan& plan, const fs::path& plan_file, const CargoMessages
     }
     for (const auto& input : plan.inputs)
         prerequisites.add(input);
-    for (const auto& file : cargo_setting_files(plan.root, cargo_home_of(environment)))
-        prerequisites.add(file);
-    for (const auto& link : plan.link_targets) {
-        for (const auto& input : link.inputs)
-            prerequisites.add(input);
-    }
+    add_setting_and_link_inputs(plan, environment, prerequisites);
     prerequisites.add(plan_file.string());
     prerequisites.add((plan_file.parent_path() / "link.plan").string());
     if (plan.makefile) {

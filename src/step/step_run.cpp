@@ -104,6 +104,16 @@ fs::path cargo_home_of(const std::vector<std::string>& environment) {
     return fs::path(user_home ? user_home : "") / ".cargo";
 }
 
+void add_setting_and_link_inputs(const Plan& plan, const std::vector<std::string>& environment,
+                                 Prerequisites& prerequisites) {
+    for (const auto& file : cargo_setting_files(plan.root, cargo_home_of(environment)))
+        prerequisites.add(file);
+    for (const auto& link : plan.link_targets) {
+        for (const auto& input : link.inputs)
+            prerequisites.add(input);
+    }
+}
+
 Result<void, StepError> remove_stamp(const fs::path& stamp) {
     std::error_code error;
     fs::remove(stamp, error);

@@ -52,6 +52,11 @@ std::vector<std::string> cargo_setting_files(const std::filesystem::path& root,
 // CARGO_HOME of `environment`, or ~/.cargo.
 std::filesystem::path cargo_home_of(const std::vector<std::string>& environment);
 
+// Adds to `prerequisites` what besides the sources decides what cargo builds for `plan`: the
+// cargo setting files of its root under `environment`, and the inputs of each link target.
+void add_setting_and_link_inputs(const Plan& plan, const std::vector<std::string>& environment,
+                                 Prerequisites& prerequisites);
+
 // Ends a step: when it is `complete` and the build tool can track every path of `prerequisites`
 // that exists, writes `<stamp>.d` naming those and touches `stamp`; otherwise the stamp stays
 // missing, and a note names a path that cannot be tracked.

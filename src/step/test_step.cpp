@@ -307,12 +307,7 @@ Result<void, StepError> run_test_step(const fs::path& plan_path, const Notes& no
     prerequisites.add(plan_file.string());
     if (!plan.cargo_stamp.empty())
         prerequisites.add(plan.cargo_stamp);
-    for (const auto& file : cargo_setting_files(plan.root, cargo_home_of(environment)))
-        prerequisites.add(file);
-    for (const auto& link : plan.link_targets) {
-        for (const auto& input : link.inputs)
-            prerequisites.add(input);
-    }
+    add_setting_and_link_inputs(plan, environment, prerequisites);
     return finish_step(plan, stamp, prerequisites, complete, notes);
 }
 
