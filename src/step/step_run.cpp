@@ -31,13 +31,13 @@ Result<void, StepError> read_plan_file(const fs::path& file, Plan& plan) {
     return {};
 }
 
+}  // namespace
+
 std::string status_text(const ChildStatus& status) {
     if (status.kind == ChildStatus::Kind::signaled)
         return fmt::format("signal {}", status.value);
     return fmt::format("{}", status.value);
 }
-
-}  // namespace
 
 StepError file_error(std::string_view what, const fs::path& path, int code) {
     return {fmt::format("Vandrel: {} {}: {}.", what, path.string(), std::strerror(code))};

@@ -12,6 +12,7 @@
 #include "step/cargo_commands.h"
 #include "step/depfile.h"
 #include "step/plan.h"
+#include "util/process_runner.h"
 #include "util/result.h"
 
 namespace vandrel::step {
@@ -66,6 +67,9 @@ Result<void, StepError> finish_step(const Plan& plan, const std::filesystem::pat
 
 // Removes `stamp`, so that a step that does not end well leaves none.
 Result<void, StepError> remove_stamp(const std::filesystem::path& stamp);
+
+// How a program ended, for a message: its exit code, or "signal <number>".
+std::string status_text(const ChildStatus& status);
 
 // "Vandrel: <what> <path>: <the system's reason>", the message of a failed file operation.
 StepError file_error(std::string_view what, const std::filesystem::path& path, int code);

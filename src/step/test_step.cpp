@@ -78,14 +78,12 @@ Result<std::vector<std::string>, StepError> list_tests(const TestRun& run,
     }
     const auto& output = listing.value();
     if (!output.status.success()) {
-        const auto& status = output.status;
         std::string_view err = output.stderr_bytes;
         if (err.ends_with('\n'))
             err.remove_suffix(1);
         return failure(
-            StepError{fmt::format("Vandrel: listing the tests of {} failed ({}{}){}{}", program,
-                                  status.kind == ChildStatus::Kind::signaled ? "signal " : "",
-                                  status.value, err.empty() ? "." : ":\n", err)});
+            StepError{fmt::format("Vandrel: listing the tests of {} failed ({}){}{}", program,
+                                  status_text(output.status), err.empty() ? "." : ":\n", err)});
     }
     return listed_tests(output.stdout_bytes.view());
 }
