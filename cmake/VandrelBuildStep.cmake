@@ -109,8 +109,9 @@ function(_vandrel_driver_name out_var state)
     set(${out_var} "vandrel-cargo_${name}-${hash}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to the folder of the import's state for the configuration being built, as text
-# for generator-expression contexts (plans, commands, properties).
+# Sets `out_var` to the folder `state` (the import's state, or the current build folder) for the
+# configuration being built, as text for generator-expression contexts (plans, commands,
+# properties).
 function(_vandrel_config_state out_var state)
     _vandrel_genex_literal(state "${state}")
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -163,11 +164,7 @@ function(_vandrel_add_cargo_step)
         string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
     endforeach()
     _vandrel_config_state(config_state "${arg_STATE}")
-    _vandrel_genex_literal(destination "${CMAKE_CURRENT_BINARY_DIR}")
-    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-    if(multi_config)
-        string(APPEND destination "/$<CONFIG>")
-    endif()
+    _vandrel_config_state(destination "${CMAKE_CURRENT_BINARY_DIR}")
     _vandrel_artifact_entries(artifact_entries byproducts "${destination}" "${config_state}"
         ${arg_ARTIFACTS})
     set(plan "${config_state}/cargo-step.plan")
