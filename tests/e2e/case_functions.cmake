@@ -20,18 +20,19 @@ function(run_step what expected_status)
         OUTPUT_VARIABLE step_output
         ERROR_VARIABLE step_output
         TIMEOUT ${step_timeout})")
-    message("${step_output}")
+    # A step's output is shown only when the case fails on it, so that the failure is what a
+    # short excerpt of the test's output shows first.
     if(expected_status STREQUAL "FAIL" AND status EQUAL 0)
-        message(FATAL_ERROR "e2e: ${what} succeeded, but it must fail")
+        message(FATAL_ERROR "e2e: ${what} succeeded, but it must fail:\n${step_output}")
     elseif(NOT expected_status STREQUAL "FAIL" AND NOT status EQUAL expected_status)
-        message(FATAL_ERROR "e2e: ${what} failed (${status})")
+        message(FATAL_ERROR "e2e: ${what} failed (${status}):\n${step_output}")
     endif()
     set(output "${step_output}" PARENT_SCOPE)
 endfunction()
 
 function(expect_match what text pattern)
     if(NOT text MATCHES "${pattern}")
-        message(FATAL_ERROR "e2e: ${what} does not match '${pattern}'")
+        message(FATAL_ERROR "e2e: ${what} does not match '${pattern}':\n${text}")
     endif()
 endfunction()
 
@@ -67,3 +68,23 @@ macro(skip_without required)
         endif()
     endforeach()
 endmacro()
+
+# Makes the case's Wine prefix and starts a Wine server that outlives each of its programs by a
+# minute. Wine's server ends as soon as its last program has, and a program that starts while it
+# shuts down fails ("recvmsg: Connection reset by peer"): on a fast machine, the second program of
+# a case or a test listed right after the build. Wine's own services start with the first program
+# of that server and run as long as it: that program is wineboot, writing to a file, so that they
+# hold no pipe that a step reads to its end.
+function(start_wine)
+    set(log "${CASE_DIR}/wineboot.log")
+    foreach(command IN ITEMS "wineboot;--init" "wineserver;--wait" "wineserver;--persistent=60"
+            "wineboot")
+        execute_process(COMMAND ${command} RESULT_VARIABLE status INPUT_FILE /dev/null
+            OUTPUT_FILE "${log}.part" ERROR_FILE "${log}.part" TIMEOUT ${step_timeout})
+        file(READ "${log}.part" text)
+        file(APPEND "${log}" "${text}")
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "e2e: starting Wine: '${command}' failed (${status}):\n${text}")
+        endif()
+    endforeach()
+endfunction()
