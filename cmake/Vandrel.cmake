@@ -587,24 +587,25 @@ endif()
 
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelQueries.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelConfigureCache.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelChecks.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelPlanText.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelBuildStep.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelRustTarget.cmake")
-
-# The commands that build on an import, each in a file of its own.
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelImports.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelLinkLibraries.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelTests.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelInstall.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/VandrelCbindgen.cmake")
+# The module's parts, each included once; the package installs them beside this file.
+set(_vandrel_parts
+    VandrelPlanText VandrelChecks VandrelQueries VandrelRustTarget VandrelConfigureCache
+    VandrelImport VandrelBuildStep
+    # The commands that build on an import, each in a file of its own.
+    VandrelLinkLibraries VandrelTests VandrelInstall VandrelCbindgen)
+foreach(_vandrel_part IN LISTS _vandrel_parts)
+    include("${CMAKE_CURRENT_LIST_DIR}/${_vandrel_part}.cmake")
+    set_property(GLOBAL APPEND PROPERTY _VANDREL_MODULE_FILES
+        "${CMAKE_CURRENT_LIST_DIR}/${_vandrel_part}.cmake")
+endforeach()
+unset(_vandrel_part)
+unset(_vandrel_parts)
 
 # The functions below use no variables of this file: when a project adds a Vandrel source tree
 # with add_subdirectory(), this file is included in that subdirectory, and its variables would
 # not reach the project's own directories.
 
+# The phases of an import, in the order they run, are described in VandrelImport.cmake.
 function(vandrel_import_crate)
     set(flags NO_DEFAULT_LIBRARIES ALL_FEATURES NO_DEFAULT_FEATURES EXCLUDE_FROM_ALL)
     set(values MANIFEST_PATH PROFILE TARGET)
@@ -617,125 +618,23 @@ EXCLUDE_FROM_ALL" "${arg_UNPARSED_ARGUMENTS}" "${arg_KEYWORDS_MISSING_VALUES}")
         message(FATAL_ERROR "Vandrel: MANIFEST_PATH is required: give the "
             "Cargo.toml of the workspace.")
     endif()
-    _vandrel_check_crate_types(${arg_CRATE_TYPES})
-    foreach(variable IN LISTS arg_ENVIRONMENT)
-        if(NOT variable MATCHES "^[^=]+=")
-            message(FATAL_ERROR "Vandrel: ENVIRONMENT takes NAME=value, not "
-                "'${variable}'.")
-        endif()
+    _vandrel_begin_import(driver "${arg_MANIFEST_PATH}" "${arg_TARGET}" "${arg_EXCLUDE_FROM_ALL}")
+    foreach(keyword IN LISTS flags values lists)
+        set_property(TARGET "${driver}" PROPERTY "_VANDREL_ARG_${keyword}" "${arg_${keyword}}")
     endforeach()
-    foreach(keyword IN ITEMS FEATURES CARGO_ARGS RUSTFLAGS ENVIRONMENT)
-        _vandrel_check_values(vandrel_import_crate ${keyword} ${arg_${keyword}})
-    endforeach()
-    _vandrel_check_path("build folder" "${CMAKE_CURRENT_BINARY_DIR}")
-    _vandrel_check_path("source folder" "${CMAKE_CURRENT_SOURCE_DIR}")
-    _vandrel_absolute_manifest(manifest "${arg_MANIFEST_PATH}")
-    _vandrel_find_cargo()
-    _vandrel_find_tool()
-    option(VANDREL_ALWAYS_RUN_CARGO
-        "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
-    _vandrel_reuse_import(reused root toolchain_version tool_output "${manifest}" ${flags}
-        ${values} ${lists})
-    if(NOT reused)
-        _vandrel_workspace_root(root "${manifest}")
-        _vandrel_check_path("workspace" "${root}")
-        _vandrel_toolchain_version(toolchain_version "${root}")
-    endif()
-    _vandrel_check_crate_types_toolchain("${toolchain_version}" "${arg_CRATE_TYPES}")
-    _vandrel_import_triple(triple "${arg_TARGET}" "${root}")
-    if(NOT reused)
-        _vandrel_check_rust_target("${root}" "${triple}")
-    endif()
-    # An import for a triple of its own keeps its state apart from the same workspace's others.
-    _vandrel_state_folder(state "${root}" "${manifest}${arg_TARGET}")
-    _vandrel_cross_settings(cross_settings "${triple}" "${root}")
-    _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}"
-        "${cross_settings}")
-    _vandrel_import_options(import_options "${arg_CRATES}" "${arg_PROFILE}"
-        "${arg_NO_DEFAULT_LIBRARIES}")
-    if(arg_CRATE_TYPES)
-        list(JOIN arg_CRATE_TYPES "," crate_types)
-        list(APPEND import_options --crate-types "${crate_types}")
-    endif()
-    set(script "${state}/targets.cmake")
-    # What the checks below and the cargo step need of each selected package.
-    set(_vandrel_import_package_facts "${state}/package-facts.txt")
-    set(_vandrel_import_crate_types "${arg_CRATE_TYPES}")
-    if(reused)
-        message(STATUS "Vandrel: reusing the import of ${root}: nothing Rust-side changed")
-    else()
-        message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
-        _vandrel_generate_script(tool_output "${manifest}" "${root}" "${state}" "${script}"
-            --target "${triple}" --cargo-version "${toolchain_version}"
-            ${configuration_options} ${import_options}
-            --package-facts "${_vandrel_import_package_facts}")
-    endif()
-    if(tool_output MATCHES "WARNING: ")
-        message(WARNING "Vandrel: the Rust target ${triple} was not recognized; "
-            "its static libraries get no default system libraries.")
-    endif()
-
-    # The state of this import, which the script's _add_cargo_build calls read and add to.
-    _vandrel_driver_name(_vandrel_import_driver "${state}")
-    _vandrel_config_state(_vandrel_import_config_state "${state}")
-    _vandrel_linker_reads_scripts(_vandrel_import_native_libraries)
-    if(arg_NO_DEFAULT_LIBRARIES)
-        set(_vandrel_import_native_libraries FALSE)
-    endif()
-    foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
-        set(_vandrel_import_${record} "")
-    endforeach()
-    _vandrel_read_package_facts(facts "${_vandrel_import_package_facts}")
-    _vandrel_crate_types_packages(_vandrel_import_crate_types_packages facts
-        "${arg_CRATE_TYPES}")
-    include("${script}")
-    # After every target of the script, so that an alias never takes a name the script declares.
-    foreach(library IN LISTS _vandrel_import_libraries)
-        string(REGEX MATCH "^([^|]*)[|](.*)$" library "${library}")
-        _vandrel_add_spelling_aliases("${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
-    endforeach()
-    _vandrel_make_include_folders("${state}" ${_vandrel_import_libraries})
-    _vandrel_package_manifests(package_manifests manifests_listed
-        "${_vandrel_import_package_facts}")
-    _vandrel_check_crates("${manifest}" "${root}" "${arg_CRATES}" "${_vandrel_import_packages}"
-        facts "${arg_CRATE_TYPES}")
-    _vandrel_check_copy_collisions(${_vandrel_import_artifacts})
-
-    _vandrel_option_entries(options "${arg_FEATURES}" "${arg_ALL_FEATURES}"
-        "${arg_NO_DEFAULT_FEATURES}" "${arg_RUSTFLAGS}" ${arg_CARGO_ARGS})
-    _vandrel_common_entries(common "${root}" "${manifest}" "${_vandrel_import_config_state}"
-        "${triple}" "${options}" ${arg_ENVIRONMENT})
-    _vandrel_import_name(name "${manifest}" "${arg_CRATES}" "${arg_TARGET}" "${triple}")
-    set(all ALL)
-    if(arg_EXCLUDE_FROM_ALL)
-        set(all "")
-    endif()
-    _vandrel_add_cargo_step(DRIVER "${_vandrel_import_driver}" ${all} NAME "${name}"
-        STATE "${state}" ROOT "${root}" PROFILE "${arg_PROFILE}" COMMON "${common}"
-        PACKAGE_ENTRIES "${_vandrel_import_package_entries}"
-        MANIFESTS "${_vandrel_import_manifests}" ARTIFACTS ${_vandrel_import_artifacts})
-    set_target_properties("${_vandrel_import_driver}" PROPERTIES
-        _VANDREL_PACKAGE_FACTS "${_vandrel_import_package_facts}"
-        _VANDREL_CRATE_TYPES "${arg_CRATE_TYPES}"
-        _VANDREL_CRATE_TYPES_PACKAGES "${_vandrel_import_crate_types_packages}")
-    # Not Cargo.lock: it decides no imported target, and a build that cargo rewrites it in (after
-    # a package's version changed) would make the next build configure again.
-    _vandrel_add_configure_depends("${root}/Cargo.toml\n${manifest}\n"
-        "${_vandrel_import_manifests}${package_manifests}")
-    if(NOT reused AND manifests_listed)
-        _vandrel_store_import("${state}" "${manifest}" "${root}" "${toolchain_version}"
-            "${tool_output}" "${script}\n${_vandrel_import_package_facts}"
-            "${_vandrel_import_manifests}${package_manifests}" ${flags} ${values} ${lists})
-    endif()
+    set_property(TARGET "${driver}" PROPERTY _VANDREL_ARGUMENTS ${flags} ${values} ${lists})
+    _vandrel_check_import("${driver}")
+    _vandrel_resolve_import("${driver}")
+    _vandrel_declare_import("${driver}")
+    _vandrel_add_cargo_step("${driver}")
+    _vandrel_watch_import("${driver}")
 endfunction()
 
 #[[
 Internal: called by the script that `vandrel gen-cmake` writes, once for each imported
-Rust target, after that target's declarations.  Creates `cargo-build_<TARGET>` and records
-the target's package, its manifest's folder and its files for the import's one cargo step, which
-vandrel_import_crate() creates after the script; every `cargo-build_<TARGET>` of the import
-depends on that step's driver target.  Gives the target's CMake targets the property
-VANDREL_OUT_DIR and a static library the native libraries that the cargo step finds.
+Rust target, after that target's declarations.  Creates `cargo-build_<TARGET>`, which depends on
+the import's driver target, and adds the target to the import's record; the import completes
+what the target needs once the script has declared them all (_vandrel_complete_targets).
 #]]
 function(_add_cargo_build)
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "PACKAGE;TARGET;MANIFEST_PATH;PROFILE" "BYPRODUCTS")
@@ -746,75 +645,28 @@ function(_add_cargo_build)
         message(FATAL_ERROR "Vandrel: _add_cargo_build belongs to the script that "
             "vandrel_import_crate() includes; call vandrel_import_crate() instead.")
     endif()
-    foreach(keyword IN ITEMS PACKAGE TARGET MANIFEST_PATH BYPRODUCTS)
-        if(NOT DEFINED arg_${keyword})
-            message(FATAL_ERROR "Vandrel: ${keyword} is required.")
-        endif()
-    endforeach()
-
-    # Called once for every imported target: it keeps to a few commands.
-    set(name "${arg_TARGET}")
-    set(kind executable)
-    if(TARGET "${name}-static")
-        set(kind static)
-        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
-    elseif(TARGET "${name}-shared")
-        set(kind shared)
-        list(APPEND _vandrel_import_libraries "${name}|${arg_PACKAGE}")
+    if(NOT DEFINED arg_PACKAGE OR NOT DEFINED arg_TARGET OR NOT DEFINED arg_MANIFEST_PATH
+            OR NOT DEFINED arg_BYPRODUCTS)
+        foreach(keyword IN ITEMS PACKAGE TARGET MANIFEST_PATH BYPRODUCTS)
+            if(NOT DEFINED arg_${keyword})
+                message(FATAL_ERROR "Vandrel: ${keyword} is required.")
+            endif()
+        endforeach()
     endif()
-    _vandrel_attach_build_outputs("${name}" "${kind}" "${arg_PACKAGE}"
-        "${_vandrel_import_config_state}" "${_vandrel_import_native_libraries}")
     # An interface library: it builds nothing itself, and a target that depends on it depends on
-    # the driver in its place, with no build rules of its own to visit in every build.
-    add_library("cargo-build_${name}" INTERFACE)
-    add_dependencies("cargo-build_${name}" "${_vandrel_import_driver}")
-
+    # the driver in its place, with no build rules of its own to visit in every build.  Called
+    # once for every imported target, it only records the target: _vandrel_complete_targets does
+    # the rest once for all of them.
+    set(name "cargo-build_${arg_TARGET}")
+    add_library("${name}" INTERFACE)
+    add_dependencies("${name}" "${_vandrel_import_driver}")
     # The parsed value keeps a semicolon of the path escaped.
     string(REPLACE "\\;" ";" manifest "${arg_MANIFEST_PATH}")
-    if(NOT arg_PACKAGE IN_LIST _vandrel_import_packages)
-        list(APPEND _vandrel_import_packages "${arg_PACKAGE}")
-        # Lines, not a list: a path may hold a semicolon or a bracket.
-        string(APPEND _vandrel_import_manifests "${manifest}\n")
-        cmake_path(GET manifest PARENT_PATH package_dir)
-        _vandrel_plan_path(package_dir package_dir "${package_dir}")
-        # The features it declares, so that the step gives each cargo command only its own.
-        set(features "")
-        foreach(feature IN LISTS "facts_features_${arg_PACKAGE}")
-            string(APPEND features "package_feature ${feature}\n")
-        endforeach()
-        string(APPEND _vandrel_import_package_entries
-            "package ${arg_PACKAGE}\n${package_dir}${features}")
-        if(arg_PACKAGE IN_LIST _vandrel_import_crate_types_packages)
-            list(JOIN _vandrel_import_crate_types crate_types ",")
-            string(APPEND _vandrel_import_package_entries "crate_types ${crate_types}\n")
-        endif()
-        # For the test step of the package.
-        set_property(GLOBAL PROPERTY "_VANDREL_PACKAGE_ENTRIES_${arg_PACKAGE}"
-            "package ${arg_PACKAGE}\n${package_dir}")
-    endif()
-    # Cargo's name of the Rust target: a program named like a library is imported as
-    # `<name>-bin`, and its file keeps cargo's name.
-    set(cargo_name "${name}")
-    if(kind STREQUAL "executable" AND name MATCHES "^(.+)-bin$")
-        list(GET arg_BYPRODUCTS 0 file)
-        string(FIND "${file}" "${name}" at)
-        if(NOT at EQUAL 0)
-            set(cargo_name "${CMAKE_MATCH_1}")
-        endif()
-    endif()
-    # The static library comes first; the files of a cdylib follow it.
-    set(file_kind "${kind}")
-    foreach(file IN LISTS arg_BYPRODUCTS)
-        list(APPEND _vandrel_import_artifacts "${cargo_name}|${file_kind}|${arg_PACKAGE}|${file}")
-        if(TARGET "${name}-shared")
-            set(file_kind shared)
-        endif()
-    endforeach()
-    _vandrel_record_rust_target("${name}" "${kind}" "${arg_PACKAGE}" "${manifest}"
-        "${_vandrel_import_driver}" "${cargo_name}")
-    foreach(record IN ITEMS libraries packages package_entries manifests artifacts)
-        set(_vandrel_import_${record} "${_vandrel_import_${record}}" PARENT_SCOPE)
-    endforeach()
+    set_target_properties("${name}" PROPERTIES _VANDREL_DRIVER "${_vandrel_import_driver}"
+        _VANDREL_PACKAGE "${arg_PACKAGE}" _VANDREL_MANIFEST "${manifest}"
+        _VANDREL_FILES "${arg_BYPRODUCTS}")
+    set_property(TARGET "${_vandrel_import_driver}" APPEND PROPERTY _VANDREL_RUST_TARGETS
+        "${arg_TARGET}")
 endfunction()
 
 cmake_policy(POP)

@@ -30,40 +30,6 @@ function(_vandrel_add_spelling_aliases name package)
     endforeach()
 endfunction()
 
-# Sets properties of the CMake targets of Rust target `name` of `package`, a `kind` (static,
-# shared or executable) of the import whose cargo step keeps its state for the configuration in
-# `config_state`: VANDREL_OUT_DIR, the stable path of the package's build-script output; for a
-# library the include folder that the cargo step fills with the folders that the package's build
-# script reports (see _vandrel_make_include_folders); for a cdylib IMPORTED_NO_SONAME; and for a
-# static library, when `native_libraries` is true, the native libraries that the workspace's
-# build scripts link, through a linker script of `INPUT(-l...)` lines that the cargo step writes.
-function(_vandrel_attach_build_outputs name kind package config_state native_libraries)
-    set(out_dir "${config_state}/out/${package}")
-    if(kind STREQUAL "executable")
-        set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
-        return()
-    endif()
-    set_property(TARGET "${name}" PROPERTY VANDREL_OUT_DIR "${out_dir}")
-    if(TARGET "${name}-shared")
-        # A cdylib has no SONAME: link it by name and search path, so that the program finds it
-        # wherever the build tree puts the program.
-        set_property(TARGET "${name}-shared" PROPERTY IMPORTED_NO_SONAME TRUE)
-        set_property(TARGET "${name}-shared" PROPERTY VANDREL_OUT_DIR "${out_dir}")
-        set_property(TARGET "${name}-shared" PROPERTY INTERFACE_INCLUDE_DIRECTORIES
-            "${config_state}/include/${package}")
-    endif()
-    if(kind STREQUAL "static")
-        set_property(TARGET "${name}-static" PROPERTY VANDREL_OUT_DIR "${out_dir}")
-        set_property(TARGET "${name}-static" PROPERTY INTERFACE_INCLUDE_DIRECTORIES
-            "${config_state}/include/${package}")
-        if(native_libraries)
-            # After the library on the link line, as GNU ld needs it.
-            set_property(TARGET "${name}-static" APPEND PROPERTY INTERFACE_LINK_LIBRARIES
-                "${config_state}/native/${name}.ld")
-        endif()
-    endif()
-endfunction()
-
 # Creates, for each configuration, the include folder of each package of the libraries in ARGN
 # (`<name>|<package>` records) below the import's state folder `state`: the libraries' targets
 # name it in their usage requirements, which CMake checks at generate time, before the cargo
@@ -98,15 +64,6 @@ function(_vandrel_linker_reads_scripts out_var)
         endif()
     endforeach()
     set(${out_var} ${result} PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to the name of the target that runs the cargo step of the import whose state
-# lies in `state`; unique in the build, since the state folder is.
-function(_vandrel_driver_name out_var state)
-    cmake_path(GET state FILENAME name)
-    string(SHA1 hash "${state}")
-    string(SUBSTRING "${hash}" 0 8 hash)
-    set(${out_var} "vandrel-cargo_${name}-${hash}" PARENT_SCOPE)
 endfunction()
 
 # Sets `out_var` to the folder `state` (the import's state, or the current build folder) for the
@@ -149,54 +106,53 @@ function(_vandrel_option_entries out_var features all_features no_default_featur
     set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Creates the target DRIVER (part of ALL when ALL is given), which runs the cargo step of the
-# import called NAME, whose state lies in STATE: `vandrel-step cargo` with the plan it writes
-# here for each configuration.  COMMON holds the plan entries that the import's steps share,
-# PACKAGE_ENTRIES the imported packages' records, MANIFESTS their manifests (lines), and
-# ARTIFACTS the records `<rust target>|<kind>|<package>|<file>` of the files placed next to the
-# imported targets.  Where the generator reads a DEPFILE, the step runs only when one of its
-# inputs changed.
-function(_vandrel_add_cargo_step)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "ALL"
-        "DRIVER;NAME;STATE;ROOT;PROFILE;COMMON;PACKAGE_ENTRIES;MANIFESTS" "ARTIFACTS")
-    foreach(value IN ITEMS STATE ROOT COMMON PACKAGE_ENTRIES MANIFESTS)
-        # The parsed value keeps a semicolon of a path escaped.
-        string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
-    endforeach()
-    _vandrel_config_state(config_state "${arg_STATE}")
+# Adds the cargo step of the import of `driver` to its driver: `vandrel-step cargo` with the plan
+# written here for each configuration, from the import's record.  Where the generator reads a
+# DEPFILE, the step runs only when one of its inputs changed.  Records on the driver what the
+# import's test steps share with it: the plan entries of every step (COMMON), those of its
+# profile (PROFILE_ENTRIES), which a test build may replace, the `input` entries (INPUTS) of the
+# files that decide what cargo builds, and the step's STAMP.
+function(_vandrel_add_cargo_step driver)
+    _vandrel_import_get("${driver}" MANIFEST ROOT CONFIG_STATE TRIPLE PACKAGE_ENTRIES MANIFESTS
+        ARTIFACTS ARG_CRATES ARG_TARGET ARG_PROFILE ARG_FEATURES ARG_ALL_FEATURES
+        ARG_NO_DEFAULT_FEATURES ARG_RUSTFLAGS ARG_CARGO_ARGS ARG_ENVIRONMENT)
+    _vandrel_option_entries(options "${arg_features}" "${arg_all_features}"
+        "${arg_no_default_features}" "${arg_rustflags}" ${arg_cargo_args})
+    _vandrel_common_entries(common "${root}" "${manifest}" "${config_state}" "${triple}"
+        "${options}" ${arg_environment})
     _vandrel_config_state(destination "${CMAKE_CURRENT_BINARY_DIR}")
     _vandrel_artifact_entries(artifact_entries byproducts "${destination}" "${config_state}"
-        ${arg_ARTIFACTS})
+        ${artifacts})
     set(plan "${config_state}/cargo-step.plan")
     set(stamp "${config_state}/cargo.stamp")
-    _vandrel_profile_entries(profile "${arg_PROFILE}")
-    _vandrel_step_inputs(inputs "${arg_ROOT}" "${arg_MANIFESTS}")
+    _vandrel_profile_entries(profile "${arg_profile}")
+    _vandrel_step_inputs(inputs "${root}" "${manifests}")
+    string(APPEND inputs "input ${config_state}/.cargo/config\n")
     _vandrel_stamp_depfile(depfile depfile_entries "${stamp}")
     string(CONCAT text
         "# The cargo step of one import in one configuration, which `vandrel-step cargo` reads.\n"
-        "${arg_COMMON}${profile}state ${config_state}\n${depfile_entries}"
-        "${inputs}input ${config_state}/.cargo/config\ninput ${plan}\n"
-        "destination ${destination}\n")
+        "${common}${profile}state ${config_state}\n${depfile_entries}"
+        "${inputs}input ${plan}\ndestination ${destination}\n")
     if(CMAKE_GENERATOR MATCHES "Makefiles")
         # Makefiles know nothing of byproducts: there the placed files are inputs of the stamp
         # too, so that a deleted one is made again.
         string(APPEND text "makefile 1\n")
     endif()
-    _vandrel_stale_depends_entry(stale "${arg_DRIVER}")
+    _vandrel_stale_depends_entry(stale "${driver}")
     string(APPEND text "${stale}")
     if(NOT VANDREL_RUSTC_WRAPPER STREQUAL "")
         _vandrel_plan_path(wrapper rustc_wrapper "${VANDREL_RUSTC_WRAPPER}")
         string(APPEND text "${wrapper}")
     endif()
-    file(GENERATE OUTPUT "${plan}" CONTENT "${text}${arg_PACKAGE_ENTRIES}${artifact_entries}")
+    file(GENERATE OUTPUT "${plan}" CONTENT "${text}${package_entries}${artifact_entries}")
 
-    _vandrel_add_step(DRIVER "${arg_DRIVER}" ALL "${arg_ALL}" STAMP "${stamp}" DEPFILE "${depfile}"
+    _vandrel_import_name(name "${manifest}" "${arg_crates}" "${arg_target}" "${triple}")
+    _vandrel_add_step(DRIVER "${driver}" STAMP "${stamp}" DEPFILE "${depfile}"
         COMMAND cargo PLAN "${plan}" BYPRODUCTS "${byproducts}"
-        COMMENT "Building the Rust targets of ${arg_NAME} with cargo")
-    _vandrel_record_import("${arg_DRIVER}" ALL "${arg_ALL}" STATE "${arg_STATE}"
-        CONFIG_STATE "${config_state}" ROOT "${arg_ROOT}" COMMON "${arg_COMMON}"
-        PROFILE_ENTRIES "${profile}" STAMP "${stamp}"
-        INPUTS "${inputs}input ${config_state}/.cargo/config\n")
+        COMMENT "Building the Rust targets of ${name} with cargo")
+    set_target_properties("${driver}" PROPERTIES _VANDREL_COMMON "${common}"
+        _VANDREL_PROFILE_ENTRIES "${profile}" _VANDREL_STAMP "${stamp}"
+        _VANDREL_INPUTS "${inputs}")
 endfunction()
 
 # Sets `entries_var` to the plan records of the artifacts in ARGN (records
@@ -309,14 +265,15 @@ function(_vandrel_stamp_depfile depfile_var entries_var stamp)
     endif()
 endfunction()
 
-# Creates the target DRIVER (part of `all` when ALL is true), which runs
-# `vandrel-step <COMMAND> <PLAN>` with the BYPRODUCTS, paths one to a line.  Where the generator
-# reads a DEPFILE, the step runs only when something in DEPFILE, which the step writes, has
-# changed, or STAMP is missing.  No path goes through a list, which cannot hold one with a
-# semicolon or an unbalanced bracket: the command's arguments are bracket arguments of code.
+# Adds to the custom target DRIVER the step that runs `vandrel-step <COMMAND> <PLAN>` with the
+# BYPRODUCTS, paths one to a line.  Where the generator reads a DEPFILE, the step runs only when
+# something in DEPFILE, which the step writes, has changed, or STAMP is missing; otherwise in
+# every build, as the command of a target `<DRIVER>-run` of its own.  No path goes through a
+# list, which cannot hold one with a semicolon or an unbalanced bracket: the command's arguments
+# are bracket arguments of code.
 function(_vandrel_add_step)
     cmake_parse_arguments(PARSE_ARGV 0 arg ""
-        "DRIVER;ALL;STAMP;DEPFILE;COMMAND;PLAN;COMMENT;BYPRODUCTS" "")
+        "DRIVER;STAMP;DEPFILE;COMMAND;PLAN;COMMENT;BYPRODUCTS" "")
     foreach(value IN ITEMS STAMP DEPFILE PLAN BYPRODUCTS)
         string(REPLACE "\\;" ";" arg_${value} "${arg_${value}}")
     endforeach()
@@ -330,10 +287,6 @@ function(_vandrel_add_step)
     _vandrel_bracket_arguments(comment "${arg_COMMENT}\n")
     # The console pool: cargo's progress and colours reach the terminal while other jobs run.
     set(options "COMMAND${command} BYPRODUCTS${byproducts} USES_TERMINAL COMMENT${comment} VERBATIM")
-    set(all "")
-    if(arg_ALL)
-        set(all ALL)
-    endif()
     _vandrel_generator_reads_depfile(depfile_supported)
     if(depfile_supported AND NOT VANDREL_ALWAYS_RUN_CARGO)
         _vandrel_bracket_arguments(stamp "${arg_STAMP}\n")
@@ -341,9 +294,10 @@ function(_vandrel_add_step)
         _vandrel_add_stamp_command("OUTPUT${stamp} DEPFILE${depfile} ${options}")
         # The stamp as a source, not in DEPENDS: CMake 3.25 cannot generate a custom target that
         # depends on a command's output in a build folder with an unbalanced bracket.
-        add_custom_target("${arg_DRIVER}" ${all} SOURCES "${arg_STAMP}")
+        target_sources("${arg_DRIVER}" PRIVATE "${arg_STAMP}")
     else()
-        cmake_language(EVAL CODE "add_custom_target([==[${arg_DRIVER}]==] ${all} ${options})")
+        cmake_language(EVAL CODE "add_custom_target([==[${arg_DRIVER}-run]==] ${options})")
+        add_dependencies("${arg_DRIVER}" "${arg_DRIVER}-run")
     endif()
 endfunction()
 

@@ -11,20 +11,21 @@
 
 include_guard(GLOBAL)
 
-# Sets `found_var` to whether the import of `manifest` (absolute) may reuse its last results.  The
-# import's parsed arguments are read from the caller: `arg_<keyword>` for each keyword in ARGN.
-# When it may, sets `root_var` and `version_var` to the workspace root and toolchain version and
+# Sets `found_var` to whether the import of `driver` may reuse its last results.  When it may,
+# sets `root_var` and `version_var` to the workspace root and toolchain version and
 # `tool_output_var` to what the tool printed, gives _vandrel_toolchain_version and
-# _vandrel_host_triple their answers, and prints the cargo line that the toolchain query prints.  Either way sets `_vandrel_cache_before` and
-# `_vandrel_cache_started` in the caller, for _vandrel_store_import.
-function(_vandrel_reuse_import found_var root_var version_var tool_output_var manifest)
+# _vandrel_host_triple their answers, and prints the cargo line that the toolchain query prints.
+# Either way records on the driver what _vandrel_store_import compares with later: when this run
+# began (CACHE_STARTED) and what decided the last results (CACHE_BEFORE).
+function(_vandrel_reuse_import found_var root_var version_var tool_output_var driver)
     option(VANDREL_CONFIGURE_CACHE
         "Reuse an import's cargo queries when nothing Rust-side changed since the last run" ON)
     set(${found_var} FALSE PARENT_SCOPE)
     string(TIMESTAMP started "%s" UTC)
-    set(_vandrel_cache_started "${started}" PARENT_SCOPE)
-    set(_vandrel_cache_before "" PARENT_SCOPE)
-    _vandrel_import_cache_variable(pointer "${manifest}" "${arg_TARGET}")
+    set_target_properties("${driver}" PROPERTIES _VANDREL_CACHE_STARTED "${started}"
+        _VANDREL_CACHE_BEFORE "")
+    _vandrel_import_get("${driver}" MANIFEST ARG_TARGET)
+    _vandrel_import_cache_variable(pointer "${manifest}" "${arg_target}")
     set(record "${${pointer}}/configure-cache.cmake")
     if(NOT DEFINED ${pointer} OR NOT EXISTS "${record}")
         return()
@@ -34,9 +35,8 @@ function(_vandrel_reuse_import found_var root_var version_var tool_output_var ma
         return()
     endif()
     include("${record}")
-    _vandrel_configure_inputs(inputs cacheable "${manifest}" "${cached_root}" "${cached_files}"
-        ${ARGN})
-    set(_vandrel_cache_before "${inputs}" PARENT_SCOPE)
+    _vandrel_configure_inputs(inputs cacheable "${driver}" "${cached_root}" "${cached_files}")
+    set_property(TARGET "${driver}" PROPERTY _VANDREL_CACHE_BEFORE "${inputs}")
     string(SHA256 key "${inputs}")
     if(NOT cacheable OR NOT key STREQUAL cached_key)
         return()
@@ -57,22 +57,24 @@ function(_vandrel_reuse_import found_var root_var version_var tool_output_var ma
     set(${tool_output_var} "${cached_tool_output}" PARENT_SCOPE)
 endfunction()
 
-# Writes the record of an import that asked cargo and the tool, whose state folder is `state`;
-# `outputs` are the lines of the files that the tool wrote (the script, the package facts) and
-# `files` the lines of the manifests besides `manifest` and the workspace's own.  ARGN as for
-# _vandrel_reuse_import.  No record is written when a path cannot be tracked, and one that no
-# run reuses when a file that decides the results changed while cargo and the tool ran.
-function(_vandrel_store_import state manifest root version tool_output outputs files)
+# Writes the record of the import of `driver`, which asked cargo and the tool; `outputs` are the
+# lines of the files that the tool wrote (the script, the package facts) and `files` the lines
+# of the manifests besides the import's own and the workspace's.  No record is written when a
+# path cannot be tracked, and one that no run reuses when a file that decides the results changed
+# while cargo and the tool ran.
+function(_vandrel_store_import driver outputs files)
     if(NOT VANDREL_CONFIGURE_CACHE)
         return()
     endif()
+    _vandrel_import_get("${driver}" MANIFEST ROOT STATE TOOLCHAIN_VERSION TOOL_OUTPUT
+        CACHE_BEFORE CACHE_STARTED ARG_TARGET)
+    set(version "${toolchain_version}")
     set(files "${manifest}\n${root}/Cargo.toml\n${root}/Cargo.lock\n${files}")
-    _vandrel_configure_inputs(inputs cacheable "${manifest}" "${root}" "${files}" ${ARGN})
+    _vandrel_configure_inputs(inputs cacheable "${driver}" "${root}" "${files}")
     if(NOT cacheable)
         return()
     endif()
-    _vandrel_steady_inputs(steady "${inputs}" "${_vandrel_cache_before}"
-        "${_vandrel_cache_started}")
+    _vandrel_steady_inputs(steady "${inputs}" "${cache_before}" "${cache_started}")
     string(SHA256 key "${inputs}")
     if(NOT steady)
         # A record that matches no run: the next one asks cargo again, and finds in it what to
@@ -99,7 +101,7 @@ function(_vandrel_store_import state manifest root version tool_output outputs f
     # Whole or not at all: the next run includes it.
     file(WRITE "${state}/configure-cache.cmake.new" "${text}")
     file(RENAME "${state}/configure-cache.cmake.new" "${state}/configure-cache.cmake")
-    _vandrel_import_cache_variable(pointer "${manifest}" "${arg_TARGET}")
+    _vandrel_import_cache_variable(pointer "${manifest}" "${arg_target}")
     set(${pointer} "${state}" CACHE INTERNAL "")
 endfunction()
 
@@ -155,13 +157,13 @@ function(_vandrel_bracket_argument out_var text)
 endfunction()
 
 # Sets `out_var` to the text that names everything that decides the configure-time results of
-# the import of `manifest` in the workspace `root`, the manifests in the lines of `files` among
-# them, and `cacheable_var` to whether it could name all of it.  ARGN as for
-# _vandrel_reuse_import.
-function(_vandrel_configure_inputs out_var cacheable_var manifest root files)
+# the import of `driver` in the workspace `root`, the manifests in the lines of `files` among
+# them, and `cacheable_var` to whether it could name all of it.
+function(_vandrel_configure_inputs out_var cacheable_var driver root files)
     get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    _vandrel_import_get("${driver}" MANIFEST ARGUMENTS ARG_TARGET)
     # VANDREL_RUST_TARGET is the triple of an import without TARGET only.
-    set(rust_target "${arg_TARGET}")
+    set(rust_target "${arg_target}")
     if(rust_target STREQUAL "")
         set(rust_target "${VANDREL_RUST_TARGET}")
     endif()
@@ -170,8 +172,9 @@ function(_vandrel_configure_inputs out_var cacheable_var manifest root files)
         "generator ${CMAKE_GENERATOR}|${multi_config}|${CMAKE_CONFIGURATION_TYPES}|"
         "${CMAKE_BUILD_TYPE}\nrust target ${rust_target}\n"
         "cargo ${VANDREL_CARGO}\ntool ${VANDREL_EXECUTABLE}\n")
-    foreach(keyword IN LISTS ARGN)
-        string(APPEND text "argument ${keyword} ${arg_${keyword}}\n")
+    foreach(keyword IN LISTS arguments)
+        get_property(value TARGET "${driver}" PROPERTY "_VANDREL_ARG_${keyword}")
+        string(APPEND text "argument ${keyword} ${value}\n")
     endforeach()
     _vandrel_cargo_environment_text(environment)
     _vandrel_rustup_home(rustup_home)

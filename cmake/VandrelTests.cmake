@@ -53,7 +53,12 @@ function(vandrel_add_tests)
         "_VANDREL_TEST_TEXT_${id}" "${text}" "_VANDREL_TEST_PACKAGES_${id}" "${packages}")
 
     list(JOIN packages ", " package_list)
-    _vandrel_add_step(DRIVER "${step_driver}" ALL "${all}" STAMP "${stamp}" DEPFILE "${depfile}"
+    set(in_all "")
+    if(all)
+        set(in_all ALL)
+    endif()
+    add_custom_target("${step_driver}" ${in_all})
+    _vandrel_add_step(DRIVER "${step_driver}" STAMP "${stamp}" DEPFILE "${depfile}"
         COMMAND tests PLAN "${plan}" BYPRODUCTS "${tests_state}/tests.cmake\n"
         COMMENT "Building and listing the Rust tests of ${package_list}")
     # After the cargo step of the configuration, one cargo at a time in the import's target

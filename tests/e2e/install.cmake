@@ -2,7 +2,8 @@
 # that the prefix holds the tool, the step program and the package that find_package(Vandrel)
 # loads.
 #
-#   cmake -DBINARY_DIR=<Vandrel build tree> -DPREFIX=<prefix> [-DCONFIG=<config>] -P install.cmake
+#   cmake -DSOURCE_DIR=<Vandrel source tree> -DBINARY_DIR=<its build tree> -DPREFIX=<prefix>
+#         [-DCONFIG=<config>] -P install.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${PREFIX}")
@@ -17,10 +18,8 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "e2e: cmake --install failed (${status})")
 endif()
 
-set(module_files Vandrel.cmake VandrelBuildStep.cmake VandrelCbindgen.cmake VandrelChecks.cmake
-    VandrelConfigureCache.cmake VandrelImports.cmake VandrelInstall.cmake
-    VandrelLinkLibraries.cmake VandrelPlanText.cmake VandrelQueries.cmake
-    VandrelRustTarget.cmake VandrelTests.cmake)
+# Every part of the module in the source tree, which the module includes from its own folder.
+file(GLOB module_files RELATIVE "${SOURCE_DIR}/cmake" "${SOURCE_DIR}/cmake/Vandrel*.cmake")
 list(TRANSFORM module_files PREPEND share/cmake/Vandrel/)
 foreach(file IN ITEMS bin/vandrel bin/vandrel-step ${module_files}
         share/cmake/Vandrel/VandrelConfig.cmake share/cmake/Vandrel/VandrelConfigVersion.cmake
