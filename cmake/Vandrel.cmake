@@ -589,15 +589,14 @@ cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
 # The module's parts, each included once; the package installs them beside this file.
 set(_vandrel_parts
-    VandrelPlanText VandrelChecks VandrelQueries VandrelRustTarget VandrelConfigureCache
+    VandrelPlanText VandrelChecks VandrelToolchain VandrelTool VandrelConfigureCache
     VandrelImport VandrelBuildStep
     # The commands that build on an import, each in a file of its own.
     VandrelLinkLibraries VandrelTests VandrelInstall VandrelCbindgen)
 foreach(_vandrel_part IN LISTS _vandrel_parts)
     include("${CMAKE_CURRENT_LIST_DIR}/${_vandrel_part}.cmake")
-    set_property(GLOBAL APPEND PROPERTY _VANDREL_MODULE_FILES
-        "${CMAKE_CURRENT_LIST_DIR}/${_vandrel_part}.cmake")
 endforeach()
+set_property(GLOBAL PROPERTY _VANDREL_MODULE_PARTS ${_vandrel_parts})
 unset(_vandrel_part)
 unset(_vandrel_parts)
 

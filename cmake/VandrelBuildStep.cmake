@@ -113,13 +113,13 @@ endfunction()
 # profile (PROFILE_ENTRIES), which a test build may replace, the `input` entries (INPUTS) of the
 # files that decide what cargo builds, and the step's STAMP.
 function(_vandrel_add_cargo_step driver)
-    _vandrel_import_get("${driver}" MANIFEST ROOT CONFIG_STATE TRIPLE PACKAGE_ENTRIES MANIFESTS
+    _vandrel_import_get("${driver}" MANIFEST ROOT CONFIG_STATE TRIPLE HOST PACKAGE_ENTRIES MANIFESTS
         ARTIFACTS ARG_CRATES ARG_TARGET ARG_PROFILE ARG_FEATURES ARG_ALL_FEATURES
         ARG_NO_DEFAULT_FEATURES ARG_RUSTFLAGS ARG_CARGO_ARGS ARG_ENVIRONMENT)
     _vandrel_option_entries(options "${arg_features}" "${arg_all_features}"
         "${arg_no_default_features}" "${arg_rustflags}" ${arg_cargo_args})
     _vandrel_common_entries(common "${root}" "${manifest}" "${config_state}" "${triple}"
-        "${options}" ${arg_environment})
+        "${host}" "${options}" ${arg_environment})
     _vandrel_config_state(destination "${CMAKE_CURRENT_BINARY_DIR}")
     _vandrel_artifact_entries(artifact_entries byproducts "${destination}" "${config_state}"
         ${artifacts})
@@ -192,11 +192,11 @@ function(_vandrel_import_name out_var manifest crates target triple)
 endfunction()
 
 # Sets `out_var` to the plan entries that every step of an import shares: where and which cargo
-# runs, for which manifest, configuration and target, then OPTIONS (from _vandrel_option_entries)
+# runs, for which manifest, configuration and target (`host` being the build machine's), then OPTIONS (from _vandrel_option_entries)
 # and the environment: the rustc beside cargo (a cargo that is not the first on the PATH would
 # otherwise run whichever rustc is), VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, what a cross build
 # gives the build scripts, then the import's ENVIRONMENT in ARGN.
-function(_vandrel_common_entries out_var root manifest config_state triple options)
+function(_vandrel_common_entries out_var root manifest config_state triple host options)
     _vandrel_plan_path(paths root "${root}")
     _vandrel_plan_path(cargo cargo "${VANDREL_CARGO}")
     _vandrel_plan_path(manifest manifest "${manifest}")
@@ -206,7 +206,7 @@ function(_vandrel_common_entries out_var root manifest config_state triple optio
         _vandrel_plan_path(environment env "${rustc}")
     endif()
     _vandrel_rustc_wrapper_environment(wrapper)
-    _vandrel_cross_environment(cross "${triple}" "${root}")
+    _vandrel_cross_environment(cross "${triple}" "${host}")
     _vandrel_genex_literal(variables "${wrapper}${cross}")
     string(REGEX REPLACE "([^\n]+)\n" "env \\1\n" variables "${variables}")
     string(APPEND environment "${variables}")

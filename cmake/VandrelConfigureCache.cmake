@@ -12,12 +12,11 @@
 include_guard(GLOBAL)
 
 # Sets `found_var` to whether the import of `driver` may reuse its last results.  When it may,
-# sets `root_var` and `version_var` to the workspace root and toolchain version and
-# `tool_output_var` to what the tool printed, gives _vandrel_toolchain_version and
-# _vandrel_host_triple their answers, and prints the cargo line that the toolchain query prints.
+# sets `root_var` to the workspace root and `tool_output_var` to what the tool printed, gives
+# _vandrel_toolchain_facts its answers, and prints the cargo line that the toolchain query prints.
 # Either way records on the driver what _vandrel_store_import compares with later: when this run
 # began (CACHE_STARTED) and what decided the last results (CACHE_BEFORE).
-function(_vandrel_reuse_import found_var root_var version_var tool_output_var driver)
+function(_vandrel_reuse_import found_var root_var tool_output_var driver)
     option(VANDREL_CONFIGURE_CACHE
         "Reuse an import's cargo queries when nothing Rust-side changed since the last run" ON)
     set(${found_var} FALSE PARENT_SCOPE)
@@ -45,15 +44,12 @@ function(_vandrel_reuse_import found_var root_var version_var tool_output_var dr
     if(outputs_hash STREQUAL "" OR NOT outputs_hash STREQUAL cached_outputs_hash)
         return()
     endif()
-    _vandrel_toolchain_key(toolchain "${cached_root}")
-    set_property(GLOBAL PROPERTY "_VANDREL_TOOLCHAIN_VERSION_${toolchain}" "${cached_version}")
-    set_property(GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${toolchain}" "${cached_host}")
-    set_property(GLOBAL PROPERTY "_VANDREL_CARGO_VERSION_${toolchain}" "${cached_cargo}")
+    _vandrel_remember_toolchain("${cached_root}" "${cached_version}" "${cached_host}"
+        "${cached_cargo}")
     # The same output as a run that asks cargo.
     _vandrel_report_cargo("${cached_cargo}")
     set(${found_var} TRUE PARENT_SCOPE)
     set(${root_var} "${cached_root}" PARENT_SCOPE)
-    set(${version_var} "${cached_version}" PARENT_SCOPE)
     set(${tool_output_var} "${cached_tool_output}" PARENT_SCOPE)
 endfunction()
 
@@ -66,9 +62,12 @@ function(_vandrel_store_import driver outputs files)
     if(NOT VANDREL_CONFIGURE_CACHE)
         return()
     endif()
-    _vandrel_import_get("${driver}" MANIFEST ROOT STATE TOOLCHAIN_VERSION TOOL_OUTPUT
-        CACHE_BEFORE CACHE_STARTED ARG_TARGET)
+    _vandrel_import_get("${driver}" MANIFEST ROOT STATE TOOL_OUTPUT CACHE_BEFORE CACHE_STARTED
+        ARG_TARGET)
+    _vandrel_toolchain_facts(toolchain "${root}")
     set(version "${toolchain_version}")
+    set(host "${toolchain_host}")
+    set(cargo "${toolchain_cargo}")
     set(files "${manifest}\n${root}/Cargo.toml\n${root}/Cargo.lock\n${files}")
     _vandrel_configure_inputs(inputs cacheable "${driver}" "${root}" "${files}")
     if(NOT cacheable)
@@ -86,9 +85,6 @@ function(_vandrel_store_import driver outputs files)
     string(REPLACE "\n" ";" files "${files}")
     list(REMOVE_DUPLICATES files)
     list(JOIN files "\n" files)
-    _vandrel_toolchain_key(toolchain "${root}")
-    get_property(host GLOBAL PROPERTY "_VANDREL_HOST_TRIPLE_${toolchain}")
-    get_property(cargo GLOBAL PROPERTY "_VANDREL_CARGO_VERSION_${toolchain}")
     _vandrel_output_hashes(outputs_hash "${outputs}")
     if(outputs_hash STREQUAL "")
         return()
@@ -244,31 +240,15 @@ function(_vandrel_cargo_environment_text out_var)
     set(${out_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Sets `out_var` to rustup's folder when there is one, else to nothing: its settings choose the
-# toolchain of rustup's proxies, which VANDREL_CARGO may be or run.
-function(_vandrel_rustup_home out_var)
-    if(DEFINED ENV{RUSTUP_HOME})
-        set(home "$ENV{RUSTUP_HOME}")
-    elseif(DEFINED ENV{HOME})
-        set(home "$ENV{HOME}/.rustup")
-    else()
-        set(home "$ENV{USERPROFILE}/.rustup")
-    endif()
-    if(NOT IS_DIRECTORY "${home}")
-        set(home "")
-    endif()
-    set(${out_var} "${home}" PARENT_SCOPE)
-endfunction()
-
 # Sets `out_var` to the lines of the programs whose change changes what the configure step
 # learns: cargo, the tool, the module, the rustc beside cargo, and the cargo and rustc of every
 # toolchain in `rustup_home`.
 function(_vandrel_toolchain_programs out_var rustup_home)
     set(programs "${VANDREL_CARGO}\n${VANDREL_EXECUTABLE}\n")
-    # The module's files that decide what it asks and how it reads the answers.
-    foreach(file IN ITEMS Vandrel VandrelBuildStep VandrelConfigureCache VandrelQueries
-            VandrelRustTarget)
-        string(APPEND programs "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${file}.cmake\n")
+    # The module's files, which decide what it asks and how it reads the answers.
+    get_property(parts GLOBAL PROPERTY _VANDREL_MODULE_PARTS)
+    foreach(part IN LISTS parts ITEMS Vandrel)
+        string(APPEND programs "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${part}.cmake\n")
     endforeach()
     _vandrel_rustc_beside_cargo(rustc)
     if(rustc)
@@ -320,17 +300,6 @@ function(_vandrel_cargo_setting_files out_var manifest root rustup_home)
         string(APPEND files "${rustup_home}/settings.toml\n")
     endif()
     set(${out_var} "${files}" PARENT_SCOPE)
-endfunction()
-
-# Sets `out_var` to cargo's home folder.
-function(_vandrel_cargo_home out_var)
-    if(DEFINED ENV{CARGO_HOME})
-        set(${out_var} "$ENV{CARGO_HOME}" PARENT_SCOPE)
-    elseif(DEFINED ENV{HOME})
-        set(${out_var} "$ENV{HOME}/.cargo" PARENT_SCOPE)
-    else()
-        set(${out_var} "$ENV{USERPROFILE}/.cargo" PARENT_SCOPE)
-    endif()
 endfunction()
 
 # Sets `out_var` to two lines for each of the `programs` (lines), its path and its size and

@@ -7,11 +7,11 @@
 #                             step; the driver keeps everything the import knows as `_VANDREL_*`
 #                             properties, its record, and the arguments as `_VANDREL_ARG_<KEYWORD>`
 #   _vandrel_check_import     the checks of the arguments (VandrelChecks.cmake)
-#   _vandrel_resolve_import   cargo, the tool, the toolchain version and Rust triple
-#                             (VandrelQueries.cmake, VandrelRustTarget.cmake), the workspace root
+#   _vandrel_resolve_import   cargo, the tool, the toolchain facts and Rust triple
+#                             (VandrelToolchain.cmake, VandrelTool.cmake), the workspace root
 #                             and the state folder, from the last run's results where nothing
 #                             Rust-side changed (VandrelConfigureCache.cmake)
-#   _vandrel_declare_import   runs the tool (VandrelQueries.cmake) unless those results are
+#   _vandrel_declare_import   runs the tool (VandrelTool.cmake) unless those results are
 #                             reused, and includes its script: `_add_cargo_build` (Vandrel.cmake)
 #                             adds each Rust target to the record, and _vandrel_complete_targets
 #                             completes them all at once
@@ -93,23 +93,24 @@ function(_vandrel_resolve_import driver)
     _vandrel_find_tool()
     option(VANDREL_ALWAYS_RUN_CARGO
         "Run cargo in every build, for build scripts with inputs that cargo's dep-info omits" OFF)
-    _vandrel_reuse_import(reused root toolchain_version tool_output "${driver}")
+    _vandrel_reuse_import(reused root tool_output "${driver}")
     if(NOT reused)
         _vandrel_workspace_root(root "${manifest}")
         _vandrel_check_path("workspace" "${root}")
-        _vandrel_toolchain_version(toolchain_version "${root}")
     endif()
+    _vandrel_toolchain_facts(toolchain "${root}")
     _vandrel_check_crate_types_toolchain("${toolchain_version}" "${arg_crate_types}")
-    _vandrel_import_triple(triple "${arg_target}" "${root}")
+    _vandrel_import_triple(triple "${arg_target}" "${toolchain_host}")
     if(NOT reused)
-        _vandrel_check_rust_target("${root}" "${triple}")
+        _vandrel_check_rust_target("${root}" "${triple}" "${toolchain_host}")
     endif()
     # An import for a triple of its own keeps its state apart from the same workspace's others.
     _vandrel_state_folder(state "${root}" "${manifest}${arg_target}")
     _vandrel_config_state(config_state "${state}")
     set_target_properties("${driver}" PROPERTIES _VANDREL_REUSED ${reused}
         _VANDREL_ROOT "${root}" _VANDREL_TOOLCHAIN_VERSION "${toolchain_version}"
-        _VANDREL_TOOL_OUTPUT "${tool_output}" _VANDREL_TRIPLE "${triple}"
+        _VANDREL_HOST "${toolchain_host}" _VANDREL_TOOL_OUTPUT "${tool_output}"
+        _VANDREL_TRIPLE "${triple}"
         _VANDREL_STATE "${state}" _VANDREL_CONFIG_STATE "${config_state}"
         _VANDREL_SCRIPT "${state}/targets.cmake"
         _VANDREL_PACKAGE_FACTS "${state}/package-facts.txt")
@@ -118,10 +119,10 @@ endfunction()
 # Declares the imported targets of the import of `driver`: writes its cargo configurations, runs
 # the tool unless the import reuses its script, includes the script and checks what it declared.
 function(_vandrel_declare_import driver)
-    _vandrel_import_get("${driver}" MANIFEST ROOT STATE TRIPLE TOOLCHAIN_VERSION REUSED
+    _vandrel_import_get("${driver}" MANIFEST ROOT STATE TRIPLE HOST TOOLCHAIN_VERSION REUSED
         TOOL_OUTPUT SCRIPT PACKAGE_FACTS ARG_CRATES ARG_CRATE_TYPES ARG_PROFILE
         ARG_NO_DEFAULT_LIBRARIES)
-    _vandrel_cross_settings(cross_settings "${triple}" "${root}")
+    _vandrel_cross_settings(cross_settings "${triple}" "${host}" "${root}")
     _vandrel_write_cargo_configs(configuration_options "${state}" "${toolchain_version}"
         "${cross_settings}")
     if(reused)
