@@ -35,14 +35,10 @@ endfunction()
 # name it in their usage requirements, which CMake checks at generate time, before the cargo
 # step fills it with links to the entries of the folders that the build script reports.
 function(_vandrel_make_include_folders state)
-    set(configs "")
-    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-    if(multi_config)
-        set(configs ${CMAKE_CONFIGURATION_TYPES})
-    endif()
+    _vandrel_configuration_folders(configs)
     foreach(library IN LISTS ARGN)
         string(REGEX REPLACE "^[^|]*[|]" "" package "${library}")
-        if(multi_config)
+        if(configs)
             foreach(config IN LISTS configs)
                 file(MAKE_DIRECTORY "${state}/${config}/include/${package}")
             endforeach()
@@ -157,18 +153,18 @@ endfunction()
 
 # Sets `entries_var` to the plan records of the artifacts in ARGN (records
 # `<rust target>|<kind>|<package>|<file>`) and `byproducts_var` to what the step writes for them,
-# a path a line (a list cannot hold one with a semicolon or a bracket): the placed files in
+# a path a line: the placed files in
 # `destination` and, for a static library, its linker script in `config_state`.
 function(_vandrel_artifact_entries entries_var byproducts_var destination config_state)
     set(entries "")
     set(byproducts "")
     foreach(artifact IN LISTS ARGN)
-        string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|](.*)$" artifact "${artifact}")
-        string(APPEND entries "artifact ${CMAKE_MATCH_1}\nkind ${CMAKE_MATCH_2}\n"
-            "artifact_package ${CMAKE_MATCH_3}\nfile ${CMAKE_MATCH_4}\n")
-        string(APPEND byproducts "${destination}/${CMAKE_MATCH_4}\n")
-        if(CMAKE_MATCH_2 STREQUAL "static")
-            string(APPEND byproducts "${config_state}/native/${CMAKE_MATCH_1}.ld\n")
+        _vandrel_artifact_fields(artifact "${artifact}")
+        string(APPEND entries "artifact ${artifact_target}\nkind ${artifact_kind}\n"
+            "artifact_package ${artifact_package}\nfile ${artifact_file}\n")
+        string(APPEND byproducts "${destination}/${artifact_file}\n")
+        if(artifact_kind STREQUAL "static")
+            string(APPEND byproducts "${config_state}/native/${artifact_target}.ld\n")
         endif()
     endforeach()
     set(${entries_var} "${entries}" PARENT_SCOPE)
@@ -268,9 +264,8 @@ endfunction()
 # Adds to the custom target DRIVER the step that runs `vandrel-step <COMMAND> <PLAN>` with the
 # BYPRODUCTS, paths one to a line.  Where the generator reads a DEPFILE, the step runs only when
 # something in DEPFILE, which the step writes, has changed, or STAMP is missing; otherwise in
-# every build, as the command of a target `<DRIVER>-run` of its own.  No path goes through a
-# list, which cannot hold one with a semicolon or an unbalanced bracket: the command's arguments
-# are bracket arguments of code.
+# every build, as the command of a target `<DRIVER>-run` of its own.  The command's arguments are
+# bracket arguments of code.
 function(_vandrel_add_step)
     cmake_parse_arguments(PARSE_ARGV 0 arg ""
         "DRIVER;STAMP;DEPFILE;COMMAND;PLAN;COMMENT;BYPRODUCTS" "")
@@ -371,14 +366,11 @@ function(_vandrel_write_cargo_configs args_var state toolchain_version cross_set
         endif()
     endif()
 
-    # No path among them: a list cannot hold one with a semicolon or an unbalanced bracket.
+    # Options without a path, a list.
     set(args "")
-    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-    if(multi_config)
-        if(NOT CMAKE_CONFIGURATION_TYPES)
-            message(FATAL_ERROR "Vandrel: CMAKE_CONFIGURATION_TYPES is empty.")
-        endif()
-        foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
+    _vandrel_configuration_folders(configs)
+    if(configs)
+        foreach(config IN LISTS configs)
             _vandrel_write_cargo_config("${state}/${config}" "${config}"
                 "${settings}${build_dir}${cross_settings}")
             # The artifacts of each configuration are copied here.

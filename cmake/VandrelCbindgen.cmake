@@ -64,8 +64,7 @@ endfunction()
 # configuration `config` (or none) and the arguments in ARGN, after the library's cargo step: in
 # the builds where that step ran, or the package's manifest or the configuration changed; or in
 # every build where cargo runs in every build.  It is part of `all` unless the import is not.
-# No path goes through a list, which cannot hold one with a semicolon or an unbalanced bracket:
-# the commands' arguments are bracket arguments of code.
+# The commands' arguments are bracket arguments of code.
 function(_vandrel_add_cbindgen_step target name header config)
     _vandrel_rust_target(rust "${name}" vandrel_cbindgen)
     cmake_path(GET rust_manifest PARENT_PATH package_dir)

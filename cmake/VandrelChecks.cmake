@@ -244,9 +244,9 @@ function(_vandrel_report_copy_collisions)
     foreach(subdirectory IN LISTS subdirectories)
         get_property(folder DIRECTORY "${subdirectory}" PROPERTY BINARY_DIR)
         foreach(copy IN LISTS copies)
-            string(REGEX MATCH "^([^|]*)[|][^|]*[|][^|]*[|](.*)$" copy "${copy}")
-            if(folder STREQUAL "${CMAKE_CURRENT_BINARY_DIR}/${CMAKE_MATCH_2}")
-                message(FATAL_ERROR "Vandrel: the Rust target ${CMAKE_MATCH_1} is "
+            _vandrel_artifact_fields(copy "${copy}")
+            if(folder STREQUAL "${CMAKE_CURRENT_BINARY_DIR}/${copy_file}")
+                message(FATAL_ERROR "Vandrel: the Rust target ${copy_target} is "
                     "copied to ${folder}, the build folder of the subdirectory ${subdirectory}. "
                     "Rename the Rust target, or give the subdirectory another binary folder in "
                     "add_subdirectory(${subdirectory} <folder>).")
@@ -268,7 +268,7 @@ endfunction()
 
 # Makes a change of the files in the lines of `files`, where they exist, and of the manifests in
 # the lines of `manifests`, which cargo read for the import, run the configure step again.  A path
-# that CMake's lists cannot hold (with a semicolon or a bracket) is left to the cargo step's own
+# that a list cannot hold (see VandrelPlanText.cmake) is left to the cargo step's own
 # dependencies, as is, with Makefiles, one with a `${`, which CMake writes into its own script of
 # the build's inputs as a variable reference.
 function(_vandrel_add_configure_depends files manifests)

@@ -304,8 +304,8 @@ endfunction()
 
 # Sets `out_var` to two lines for each of the `programs` (lines), its path and its size and
 # modification time, and two for each of the `files` (lines), its path and the hash of its
-# content; `cacheable_var` to false when a path holds a semicolon or a bracket, which a list item
-# cannot hold.
+# content; `cacheable_var` to false when a path holds what a list cannot (see
+# VandrelPlanText.cmake).
 function(_vandrel_fingerprints out_var cacheable_var programs files)
     set(${out_var} "" PARENT_SCOPE)
     set(${cacheable_var} FALSE PARENT_SCOPE)

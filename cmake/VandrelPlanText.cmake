@@ -2,8 +2,38 @@
 # whatever a path holds: the entries of the plans that `vandrel-step` reads, which
 # file(GENERATE) writes, the arguments of the build commands, and the strings of the cargo
 # configuration it writes.  Included by Vandrel.cmake.
+#
+# The rule of the whole module for paths: no path goes through a CMake list, which cannot hold an
+# item with a semicolon or an unbalanced bracket.  Paths travel as text of one path a line (no
+# folder of an import may hold a line break: _vandrel_check_path), as properties read whole, or
+# as bracket arguments of generated code (_vandrel_bracket_arguments).  Only names (of targets,
+# packages, features, configurations) make lists.  A record of an artifact is one such name-only
+# text, `<rust target>|<kind>|<package>|<file>` (_vandrel_artifact_fields).
 
 include_guard(GLOBAL)
+
+# Sets, in the caller, `<prefix>_target`, `<prefix>_kind`, `<prefix>_package` and `<prefix>_file`
+# to the fields of the artifact record `record`.
+macro(_vandrel_artifact_fields prefix record)
+    string(REGEX MATCH "^([^|]*)[|]([^|]*)[|]([^|]*)[|](.*)$" ${prefix}_target "${record}")
+    set(${prefix}_target "${CMAKE_MATCH_1}")
+    set(${prefix}_kind "${CMAKE_MATCH_2}")
+    set(${prefix}_package "${CMAKE_MATCH_3}")
+    set(${prefix}_file "${CMAKE_MATCH_4}")
+endmacro()
+
+# Sets `out_var` to the configurations that have folders of their own (those of a
+# multi-configuration generator), or to nothing for a single-configuration generator.
+function(_vandrel_configuration_folders out_var)
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    set(${out_var} "" PARENT_SCOPE)
+    if(multi_config)
+        if(NOT CMAKE_CONFIGURATION_TYPES)
+            message(FATAL_ERROR "Vandrel: CMAKE_CONFIGURATION_TYPES is empty.")
+        endif()
+        set(${out_var} ${CMAKE_CONFIGURATION_TYPES} PARENT_SCOPE)
+    endif()
+endfunction()
 
 # Sets `out_var` to `text` written so that a generator-expression context reads it as it is: a
 # folder may be named `$<...>`.  `$$<0:><` reads as `$<`, and nothing after it is evaluated.

@@ -66,7 +66,7 @@ endfunction()
 # configure step with the tool's own message.
 function(_vandrel_run_tool out_var manifest working_dir)
     _vandrel_log_tool_run("${manifest}" "${working_dir}" ${ARGN})
-    # The paths stand apart from ARGN: a list cannot hold a path with a semicolon or a bracket.
+    # The paths stand apart from ARGN, which is a list.
     _vandrel_begin_cargo_environment()
     execute_process(
         COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
