@@ -135,9 +135,10 @@ function(_vandrel_declare_import driver)
             list(APPEND import_options --crate-types "${crate_types}")
         endif()
         message(STATUS "Vandrel: asking cargo about the workspace in ${root}")
-        _vandrel_generate_script(tool_output "${manifest}" "${root}" "${state}" "${script}"
-            --target "${triple}" --cargo-version "${toolchain_version}"
-            ${configuration_options} ${import_options} --package-facts "${package_facts}")
+        _vandrel_run_tool(tool_output "${manifest}" "${root}"
+            "--configuration-root\n${state}\n-o\n${script}\n--package-facts\n${package_facts}\n"
+            gen-cmake --target "${triple}" --cargo-version "${toolchain_version}"
+            ${configuration_options} ${import_options})
         set_property(TARGET "${driver}" PROPERTY _VANDREL_TOOL_OUTPUT "${tool_output}")
     endif()
     if(tool_output MATCHES "WARNING: ")

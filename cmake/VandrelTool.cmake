@@ -29,7 +29,7 @@ function(_vandrel_workspace_root out_var manifest)
     if(status EQUAL 0 AND root_manifest MATCHES "Cargo[.]toml$")
         cmake_path(GET root_manifest PARENT_PATH root)
     else()
-        _vandrel_run_tool(root "${manifest}" "${manifest_dir}" print-root)
+        _vandrel_run_tool(root "${manifest}" "${manifest_dir}" "" print-root)
         string(REGEX REPLACE "\r?\n$" "" root "${root}")
     endif()
     set(${out_var} "${root}" PARENT_SCOPE)
@@ -61,48 +61,26 @@ function(_vandrel_import_options out_var crates profile no_default_libraries)
     set(${out_var} "${options}" PARENT_SCOPE)
 endfunction()
 
-# Runs the tool for `manifest` in `working_dir` with the arguments after `working_dir`, which
-# hold no path; sets `out_var` to its standard output.  A failure of the tool fails the
-# configure step with the tool's own message.
-function(_vandrel_run_tool out_var manifest working_dir)
-    _vandrel_log_tool_run("${manifest}" "${working_dir}" ${ARGN})
-    # The paths stand apart from ARGN, which is a list.
-    _vandrel_begin_cargo_environment()
-    execute_process(
-        COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
-            ${ARGN}
-        WORKING_DIRECTORY "${working_dir}"
-        RESULT_VARIABLE status
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE error)
-    _vandrel_end_cargo_environment()
-    _vandrel_check_tool_status("${manifest}" "${status}" "${error}")
-    set(${out_var} "${output}" PARENT_SCOPE)
-endfunction()
-
-# Runs the tool's gen-cmake for `manifest` in `root`, with the configuration folders below
-# `state`, into `script`, and the options in ARGN, which hold no path; sets `out_var` to its
-# standard output, and fails as _vandrel_run_tool does.
-function(_vandrel_generate_script out_var manifest root state script)
-    _vandrel_log_tool_run("${manifest}" "${root}" gen-cmake ${ARGN} --configuration-root
-        "${state}" -o "${script}")
-    _vandrel_begin_cargo_environment()
-    execute_process(
-        COMMAND "${VANDREL_EXECUTABLE}" --manifest-path "${manifest}" --cargo "${VANDREL_CARGO}"
-            gen-cmake ${ARGN} --configuration-root "${state}" -o "${script}"
-        WORKING_DIRECTORY "${root}"
-        RESULT_VARIABLE status
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE error)
-    _vandrel_end_cargo_environment()
-    _vandrel_check_tool_status("${manifest}" "${status}" "${error}")
-    set(${out_var} "${output}" PARENT_SCOPE)
-endfunction()
-
-function(_vandrel_log_tool_run manifest working_dir)
+# Runs the tool for `manifest` in `working_dir` with the arguments in ARGN, which hold no path,
+# followed by those in the lines of `path_arguments`; sets `out_var` to its standard output.  A
+# failure of the tool fails the configure step with the tool's own message.
+function(_vandrel_run_tool out_var manifest working_dir path_arguments)
+    string(REPLACE "\n" "' '" logged "${path_arguments}")
     list(JOIN ARGN "' '" arguments)
     message(VERBOSE "Vandrel: running '${VANDREL_EXECUTABLE}' --manifest-path '${manifest}' "
-        "--cargo '${VANDREL_CARGO}' '${arguments}' in ${working_dir}")
+        "--cargo '${VANDREL_CARGO}' '${arguments}' '${logged}' in ${working_dir}")
+    _vandrel_bracket_arguments(paths "${path_arguments}")
+    _vandrel_begin_cargo_environment()
+    cmake_language(EVAL CODE "execute_process(
+        COMMAND \"\${VANDREL_EXECUTABLE}\" --manifest-path \"\${manifest}\"
+            --cargo \"\${VANDREL_CARGO}\" \${ARGN}${paths}
+        WORKING_DIRECTORY \"\${working_dir}\"
+        RESULT_VARIABLE status
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE error)")
+    _vandrel_end_cargo_environment()
+    _vandrel_check_tool_status("${manifest}" "${status}" "${error}")
+    set(${out_var} "${output}" PARENT_SCOPE)
 endfunction()
 
 # Fails the configure step with the tool's `error` when its exit `status` is not 0.
