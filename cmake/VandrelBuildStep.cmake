@@ -188,10 +188,10 @@ function(_vandrel_import_name out_var manifest crates target triple)
 endfunction()
 
 # Sets `out_var` to the plan entries that every step of an import shares: where and which cargo
-# runs, for which manifest, configuration and target (`host` being the build machine's), then OPTIONS (from _vandrel_option_entries)
-# and the environment: the rustc beside cargo (a cargo that is not the first on the PATH would
-# otherwise run whichever rustc is), VANDREL_RUSTC_WRAPPER as RUSTC_WRAPPER, what a cross build
-# gives the build scripts, then the import's ENVIRONMENT in ARGN.
+# runs, for which manifest, configuration and target (`host` being the build machine's), then
+# OPTIONS (from _vandrel_option_entries) and the environment: the rustc beside cargo (a cargo that
+# is not the first on the PATH would otherwise run whichever rustc is), VANDREL_RUSTC_WRAPPER as
+# RUSTC_WRAPPER, what a cross build gives the build scripts, then the import's ENVIRONMENT in ARGN.
 function(_vandrel_common_entries out_var root manifest config_state triple host options)
     _vandrel_plan_path(paths root "${root}")
     _vandrel_plan_path(cargo cargo "${VANDREL_CARGO}")

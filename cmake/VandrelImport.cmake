@@ -32,7 +32,8 @@ include_guard(GLOBAL)
 macro(_vandrel_import_get driver)
     foreach(_vandrel_property IN ITEMS ${ARGN})
         string(TOLOWER "${_vandrel_property}" _vandrel_variable)
-        get_property(${_vandrel_variable} TARGET "${driver}" PROPERTY "_VANDREL_${_vandrel_property}")
+        get_property(${_vandrel_variable} TARGET "${driver}"
+            PROPERTY "_VANDREL_${_vandrel_property}")
     endforeach()
 endmacro()
 
