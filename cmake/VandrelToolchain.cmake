@@ -380,16 +380,22 @@ function(_vandrel_cross_environment out_var triple host)
     set(${out_var} "${environment}" PARENT_SCOPE)
 endfunction()
 
+# Sets `out_var` to the folder that the environment variable `variable` names, else to `folder`
+# in the user's home: where cargo and rustup keep their settings and programs.
+function(_vandrel_home_folder out_var variable folder)
+    if(DEFINED ENV{${variable}})
+        set(${out_var} "$ENV{${variable}}" PARENT_SCOPE)
+    elseif(DEFINED ENV{HOME})
+        set(${out_var} "$ENV{HOME}/${folder}" PARENT_SCOPE)
+    else()
+        set(${out_var} "$ENV{USERPROFILE}/${folder}" PARENT_SCOPE)
+    endif()
+endfunction()
+
 # Sets `out_var` to rustup's folder when there is one, else to nothing: its settings choose the
 # toolchain of rustup's proxies, which VANDREL_CARGO may be or run.
 function(_vandrel_rustup_home out_var)
-    if(DEFINED ENV{RUSTUP_HOME})
-        set(home "$ENV{RUSTUP_HOME}")
-    elseif(DEFINED ENV{HOME})
-        set(home "$ENV{HOME}/.rustup")
-    else()
-        set(home "$ENV{USERPROFILE}/.rustup")
-    endif()
+    _vandrel_home_folder(home RUSTUP_HOME .rustup)
     if(NOT IS_DIRECTORY "${home}")
         set(home "")
     endif()
@@ -398,11 +404,6 @@ endfunction()
 
 # Sets `out_var` to cargo's home folder.
 function(_vandrel_cargo_home out_var)
-    if(DEFINED ENV{CARGO_HOME})
-        set(${out_var} "$ENV{CARGO_HOME}" PARENT_SCOPE)
-    elseif(DEFINED ENV{HOME})
-        set(${out_var} "$ENV{HOME}/.cargo" PARENT_SCOPE)
-    else()
-        set(${out_var} "$ENV{USERPROFILE}/.cargo" PARENT_SCOPE)
-    endif()
+    _vandrel_home_folder(home CARGO_HOME .cargo)
+    set(${out_var} "${home}" PARENT_SCOPE)
 endfunction()
