@@ -644,14 +644,11 @@ function(_add_cargo_build)
         message(FATAL_ERROR "Vandrel: _add_cargo_build belongs to the script that "
             "vandrel_import_crate() includes; call vandrel_import_crate() instead.")
     endif()
-    if(NOT DEFINED arg_PACKAGE OR NOT DEFINED arg_TARGET OR NOT DEFINED arg_MANIFEST_PATH
-            OR NOT DEFINED arg_BYPRODUCTS)
-        foreach(keyword IN ITEMS PACKAGE TARGET MANIFEST_PATH BYPRODUCTS)
-            if(NOT DEFINED arg_${keyword})
-                message(FATAL_ERROR "Vandrel: ${keyword} is required.")
-            endif()
-        endforeach()
-    endif()
+    foreach(keyword IN ITEMS PACKAGE TARGET MANIFEST_PATH BYPRODUCTS)
+        if(NOT DEFINED arg_${keyword})
+            message(FATAL_ERROR "Vandrel: ${keyword} is required.")
+        endif()
+    endforeach()
     # An interface library: it builds nothing itself, and a target that depends on it depends on
     # the driver in its place, with no build rules of its own to visit in every build.  Called
     # once for every imported target, it only records the target: _vandrel_complete_targets does

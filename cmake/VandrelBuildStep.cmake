@@ -1,7 +1,8 @@
 # Internal part of the Vandrel module: the configure side of an import's cargo step (the one
 # build command per configuration, which runs `vandrel-step cargo` with the plan written here,
-# its stamp and depfile, the cargo configuration the module writes) and the properties of the
-# imported targets.  Included by Vandrel.cmake.
+# its stamp and depfile, the cargo configuration the module writes), and what the imported
+# targets need around it: the other spelling of each library's name and its include folders.
+# Included by Vandrel.cmake.
 
 include_guard(GLOBAL)
 
@@ -23,7 +24,7 @@ function(_vandrel_add_spelling_aliases name package)
     foreach(suffix IN ITEMS "" "-static" "-shared")
         if(TARGET "${name}${suffix}" AND NOT TARGET "${other}${suffix}")
             get_target_property(type "${name}${suffix}" TYPE)
-            if(type STREQUAL "INTERFACE_LIBRARY" OR type MATCHES "_LIBRARY$")
+            if(type MATCHES "_LIBRARY$")
                 add_library("${other}${suffix}" ALIAS "${name}${suffix}")
             endif()
         endif()

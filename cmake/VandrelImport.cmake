@@ -24,7 +24,7 @@
 #
 # A Rust target is known by its `cargo-build_<name>` interface library, whose properties name its
 # driver, kind (static, shared or executable, as in the cargo plan's records), package, the
-# package's manifest, and cargo's name of it.
+# package's manifest, the files of its artifacts, and cargo's name of it.
 include_guard(GLOBAL)
 
 # Sets, in the caller, the variable `<property>` in lower case to the record's `_VANDREL_<PROPERTY>`
@@ -49,15 +49,13 @@ function(_vandrel_begin_import driver_var manifest_path target exclude_from_all)
     # Unique in the build, as the folder, manifest and target of an import are.
     set(driver "vandrel-cargo_${name}-${hash}")
     set(all ALL)
-    set(in_all TRUE)
     if(exclude_from_all)
         set(all "")
-        set(in_all FALSE)
     endif()
-    # The cargo step's command joins it in _vandrel_add_cargo_step.
+    # The cargo step's command joins it in _vandrel_add_cargo_step.  Without ALL, CMake marks it
+    # EXCLUDE_FROM_ALL, which the later commands read.
     add_custom_target("${driver}" ${all})
-    set_target_properties("${driver}" PROPERTIES _VANDREL_MANIFEST "${manifest}"
-        _VANDREL_ALL ${in_all})
+    set_property(TARGET "${driver}" PROPERTY _VANDREL_MANIFEST "${manifest}")
     set_property(GLOBAL APPEND PROPERTY _VANDREL_DRIVERS "${driver}")
     # Once, at the end of the top-level directory, after every call that adds to an import.
     get_property(scheduled GLOBAL PROPERTY _VANDREL_FINISH_SCHEDULED)
@@ -167,8 +165,9 @@ endfunction()
 # Completes the Rust targets that the script of the import of `driver` recorded, with the package
 # facts `facts` (see _vandrel_read_package_facts), and adds to the record: LIBRARIES
 # (`<name>|<package>`), PACKAGES, MANIFESTS (theirs, a line each), PACKAGE_ENTRIES (their plan
-# records), ARTIFACTS (`<rust target>|<kind>|<package>|<file>`) and CRATE_TYPES_PACKAGES (those
-# that CRATE_TYPES applies to).  One loop for all targets: the script may declare hundreds.
+# records), ARTIFACTS (`<rust target>|<kind>|<package>|<file>`), and CRATE_TYPES with the
+# CRATE_TYPES_PACKAGES it applies to (what the tests of crate types read).  One loop for all
+# targets: the script may declare hundreds.
 function(_vandrel_complete_targets driver facts)
     _vandrel_import_get("${driver}" RUST_TARGETS CONFIG_STATE ARG_CRATE_TYPES
         ARG_NO_DEFAULT_LIBRARIES)
