@@ -149,11 +149,8 @@ Result<void, StepError> gather_includes(const Plan& plan, const CargoMessages& m
             std::find(done.begin(), done.end(), artifact.package) != done.end())
             continue;
         done.push_back(artifact.package);
-        std::string package_dir;
-        for (const auto& package : plan.packages) {
-            if (package.name == artifact.package)
-                package_dir = package.dir;
-        }
+        const PackageRecord* package = find_package(plan.packages, artifact.package);
+        const std::string package_dir = package != nullptr ? package->dir : std::string{};
         const std::string out_dir = out_dir_of(messages, artifact.package);
         const auto folders =
             out_dir.empty() ? std::vector<std::string>{} : include_folders_of(out_dir, package_dir);

@@ -7,15 +7,6 @@
 namespace vandrel::step {
 namespace {
 
-const PackageRecord* find_package(const std::vector<PackageRecord>& packages,
-                                  std::string_view name) {
-    for (const auto& package : packages) {
-        if (package.name == name)
-            return &package;
-    }
-    return nullptr;
-}
-
 bool declares(const PackageRecord& package, std::string_view feature) {
     return std::find(package.declared_features.begin(), package.declared_features.end(), feature) !=
            package.declared_features.end();

@@ -175,4 +175,13 @@ Result<void, PlanError> read_plan(std::string_view text, Plan& plan) {
     return {};
 }
 
+const PackageRecord* find_package(const std::vector<PackageRecord>& packages,
+                                  std::string_view name) {
+    for (const auto& package : packages) {
+        if (package.name == name)
+            return &package;
+    }
+    return nullptr;
+}
+
 }  // namespace vandrel::step

@@ -80,6 +80,10 @@ struct PlanError {
     bool operator==(const PlanError&) const = default;
 };
 
+// The package of `packages` named `name`, or none.
+const PackageRecord* find_package(const std::vector<PackageRecord>& packages,
+                                  std::string_view name);
+
 // Adds the entries of the plan text `text` to `plan`; the first line it cannot take is an error
 // (an unknown key, a record entry outside its record, a value out of its set).
 Result<void, PlanError> read_plan(std::string_view text, Plan& plan);
